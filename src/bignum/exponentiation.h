@@ -23,6 +23,7 @@ struct Z1_BN_ME_METH {
   const char* name;
   bool (*unavailable)();
   Sticky (*mod_exp)(Z1_BN_ME_CTX& me, Z1_BN& r, const Z1_BN& a, const Z1_BN* p, Z1_BN_CTX& ctx);
+  // The Montgomery product of n-word arrays, with 6n words in tmp. A NULL a stands for 1 and a NULL b for R^2.
   void (*mod_mul)(const Z1_BN_ME_CTX& me, uint32_t* r, const uint32_t* a, const uint32_t* b, uint32_t* tmp);
   LayerStatus (*ctx_new)(Z1_BN_ME_CTX& me);
   void (*ctx_free)(Z1_BN_ME_CTX& me);

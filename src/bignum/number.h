@@ -59,6 +59,15 @@ struct Z1_BN {
     if (used == 0) negative = false;
   }
 
+  // The same for code that has written `length` words.
+  void set_length(uint32_t length, bool is_negative = false) {
+    used = length;
+    negative = is_negative;
+    normalise();
+  }
+
+  void set_zero() { set_length(0); }
+
   // Wipes and frees the words. The number is zero and stays bound to its memory object.
   void clear();
 
@@ -83,9 +92,11 @@ struct Z1_BN_CTX {
   Z1_BN_CTX() = default;
   explicit Z1_BN_CTX(Z_DMEM* mem);
 
+  bool ok() const { return !failed(error); }
+
   // Keeps the first failure.
   Sticky record(LayerStatus status) {
-    if (!failed(error)) error = status;
+    if (ok()) error = status;
     return error;
   }
 

@@ -44,7 +44,7 @@ LayerStatus Z1_BN_is_lucas_prime(const Z1_BN& n, Z1_BN_CTX& ctx, bool* prime);  
 uint32_t Z1_BN_calculate_miller_rabin_checks(const Z1_BN& n);
 
 // A random probable prime p of exactly `bits` bits, the top two set, such that no odd small prime divides p - 1. A size
-// that does not exceed that of the context's largest prime is kBadParameter.
+// so small that (p - 1) / 2 could be among the small primes is kBadParameter.
 LayerStatus Z1_BN_generate_prime(Z1_BN_PRIME_CTX& pctx, Z1_BN& bn, int32_t bits, Z1_BN_CTX& ctx);
 
 // The first probable prime at or above a random odd number of exactly `bits` bits (ANSI X9.31, 4.1.2.1). The

@@ -18,6 +18,10 @@ void z0_bn_2s_comp(uint32_t* r, const uint32_t* a, uint32_t n);                 
 // r = |a - b|. Answers 1 when b is the larger, else 0.
 uint32_t z0_bn_abs_sub_words(uint32_t* r, const uint32_t* a, const uint32_t* b, uint32_t n);
 
+// r += w and r -= w, stopping where the carry or borrow does. They answer what is left of it after n words.
+uint32_t add_word(uint32_t* r, uint32_t n, uint32_t w);
+uint32_t sub_word(uint32_t* r, uint32_t n, uint32_t w);
+
 // The quotient of the two words (high, low) by d, for high < d.
 constexpr uint32_t z0_bn_div_words(uint32_t high, uint32_t low, uint32_t d) {
   return static_cast<uint32_t>((uint64_t{high} << 32 | low) / d);
