@@ -27,6 +27,9 @@ function(velm_layer folder)
   target_link_libraries(velm_${folder} PUBLIC velm_headers ${layer_USES} PRIVATE $<BUILD_INTERFACE:velm_library_options>)
 endfunction()
 
+# Nothing of the C++ runtime is added when a C++ library is linked as C.
+set(CMAKE_CXX_IMPLICIT_LINK_LIBRARIES "")
+
 # velm_shared_library(<target> <version script>)
 #
 # Links a library that exports what the script names and needs nothing but libc. It is linked as C, so a use of the

@@ -1,6 +1,7 @@
 // Information ids carry their values through untyped pointers. These say what such a pointer points to.
 #pragma once
 
+#include <cstring>
 #include <type_traits>
 
 #include "common/support/status.h"
@@ -15,7 +16,7 @@ const T& value_as(const void* value) {
 // Serves a query: `return answer<uint32_t>(out, length);`
 template <class T, class Result = Status>
 Result answer(void* out, std::type_identity_t<T> value) {
-  *static_cast<T*>(out) = value;
+  std::memcpy(out, &value, sizeof(T));  // the caller's variable may be a pointer of another type
   return Result{};
 }
 
@@ -29,6 +30,12 @@ LayerStatus layer_answer(void* out, std::type_identity_t<T> value) {
 template <class T>
 T* object_as(const void* value) {
   return static_cast<T*>(const_cast<void*>(value));
+}
+
+// Likewise a function. POSIX lets one pass through an object pointer.
+template <class Function>
+Function function_as(const void* value) {
+  return reinterpret_cast<Function>(const_cast<void*>(value));
 }
 
 }  // namespace velm

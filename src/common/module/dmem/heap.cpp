@@ -17,4 +17,9 @@ LayerStatus Buffer::replace(Bytes content, size_t size, Z_DMEM* mem) {
   return LayerStatus::kOk;
 }
 
+Status copy_item(Buffer& buffer, const Z_ITEM& item) {
+  if (item.data == nullptr && item.length != 0) return Z_ERR_NULL_ARG;
+  return failed(buffer.assign(bytes_of(item))) ? Z_ERR_ALLOC_FAILURE : Z_OK;
+}
+
 }  // namespace velm

@@ -80,4 +80,7 @@ class Buffer {
   Z_DMEM* mem_ = nullptr;
 };
 
+// Keeps a copy of a caller's item. One with a length and no data is Z_ERR_NULL_ARG.
+Status copy_item(Buffer& buffer, const Z_ITEM& item);
+
 }  // namespace velm
