@@ -34,12 +34,14 @@ using Block8 = WordBlock<2, kLittle>;  // DES, RC2 and RC5
 using Block16 = WordBlock<4, kBig>;    // AES
 
 // The bare block cipher of a context, for the modes that are built on one. Nothing is checked: the context is bound to
-// a method with 16-byte blocks and keyed for that direction.
-inline void encrypt_block(const Z1_CIPH_CTX& ctx, Block16& block) {
+// a method with blocks of this size and keyed for that direction.
+template <size_t kWords, std::endian kOrder>
+void encrypt_block(const Z1_CIPH_CTX& ctx, WordBlock<kWords, kOrder>& block) {
   ctx.meth->block_fns.pair->encrypt(block.data(), ctx.sched);
 }
 
-inline void decrypt_block(const Z1_CIPH_CTX& ctx, Block16& block) {
+template <size_t kWords, std::endian kOrder>
+void decrypt_block(const Z1_CIPH_CTX& ctx, WordBlock<kWords, kOrder>& block) {
   ctx.meth->block_fns.pair->decrypt(block.data(), ctx.sched);
 }
 
