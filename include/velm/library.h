@@ -31,9 +31,9 @@ typedef union Z_LIB_FEATURES {
 /* The host's method table. The module needs get_resource and get_module_data; the latter must succeed for every type
  * that has a resource, even when its data word is NULL. */
 typedef struct Z_LIB_CTX_METHOD {
-  Z_STATUS (*get_resource)
+  Z_STATUS(*get_resource)
   (Z_LIB_CTX* context, int32_t type, uint32_t id, int32_t selector, uint32_t flags, int32_t what, Z_RES_VALUE* value);
-  Z_STATUS (*get_module)
+  Z_STATUS(*get_module)
   (Z_LIB_CTX* context, int32_t type, uint32_t id, int32_t selector, uint32_t flags, void** module);
   Z_STATUS (*get_module_data)(Z_LIB_CTX* context, int32_t type, void** data);
   Z_STATUS (*features)(Z_LIB_CTX* context, int32_t scope, int32_t operation, Z_LIB_FEATURES value);

@@ -106,6 +106,7 @@ LayerStatus import_state(Z1_CIPH_CTX& ctx, Bytes in) {
   TRY(Z1_CIPH_CTX_set_key(&ctx, {}, nullptr, kCipherEncrypt | kCipherContinue));
   forget_key(ctx);
   TRY(Z1_STATE_set(&ctx, ctx.meth->state_desc, in, nullptr, ctx.mem));
+  if (ctx.key_copy == nullptr && ctx.key_copy_len != 0) return LayerStatus::kBadData;
   if (ctx.position != 0 && ctx.position >= ctx.meth->iv_len) return LayerStatus::kBadData;
 
   const uint32_t direction = ctx.direction != 0 ? kCipherEncrypt : kCipherDecrypt;
