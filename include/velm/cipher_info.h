@@ -1,0 +1,67 @@
+/* Information ids of cipher objects. velm/info.h says how values are passed.
+ *
+ * All ciphers but CCM also serve these ids of velm/info.h:
+ *   Z_CR_INFO_KEY_LENGTH            the length that the algorithm id fixes, else that of the last key or set
+ *   Z_CR_INFO_RANDOM, _RANDOM_OLD   set itself: the random object that fills ISO 10126 padding
+ *   Z_CR_INFO_IMPLEMENTATION_NAME, Z_CR_INFO_IMPLEMENTATION_INDEX
+ */
+#ifndef VELM_CIPHER_INFO_H
+#define VELM_CIPHER_INFO_H
+
+#include <velm/info.h>
+
+/* All ciphers but CCM. */
+enum {
+  Z_CR_INFO_CIPHER_KEY_LENGTH = 5,  /* get: uint32_t, the same as Z_CR_INFO_KEY_LENGTH */
+  Z_CR_INFO_IV_LENGTH = 6,          /* get: uint32_t, bytes; 0 for ECB and RC4 */
+  Z_CR_INFO_CIPHER_BLOCK_SIZE = 10, /* get: uint32_t, bytes; 1 for all but ECB, CBC and ciphertext stealing */
+
+  /* The algorithm's one parameter has five ids. It is read at init, and 0 asks for the default. */
+  Z_CR_INFO_EFFECTIVE_KEY_BITS = 8, /* get, set: uint32_t; RC2 takes up to 1024, by default the bits of its key */
+  Z_CR_INFO_ROUNDS = 14,            /* get, set: uint32_t; RC5 runs at most 20, by default 12 */
+  Z_CR_INFO_CIPHER_PARAMETER = 0,   /* get: uint32_t */
+  Z_CR_INFO_CIPHER_PARAMETER_2 = 2, /* get: uint32_t */
+  Z_CR_INFO_CIPHER_PARAMETER_7 = 7, /* get: uint32_t */
+
+  /* ECB and CBC begin with padding and buffering on. While part of a block is held, padding cannot be switched off
+   * nor the other two ids set: Z_ERR_FAILED. */
+  Z_CR_INFO_PADDING = 20,         /* get, set: uint32_t, 0 or 1; outlasts an init */
+  Z_CR_INFO_BUFFERING = 36,       /* get, set: uint32_t, 0 or 1; after any set, and until the next init, each call must
+                                     bring whole blocks and padding must be off */
+  Z_CR_INFO_PADDING_SCHEME = 116, /* set: uint32_t, a Z_CR_PADDING_* value */
+
+  Z_CR_INFO_WEAK_KEY_TEST = 107 /* get, set: uint32_t, 0 or 1; init then answers Z_ERR_BAD_DATA to a weak, semi-weak
+                                   or possibly weak DES key, or such a part of a triple-DES key */
+};
+
+/* Every init returns an object to its algorithm's own scheme, unless ISO 10126 was ever chosen for it. */
+enum {
+  Z_CR_PADDING_PKCS5 = 0,
+  Z_CR_PADDING_CTS = 1,     /* ciphertext stealing; the algorithm ids that end in _CTS are the way to use it */
+  Z_CR_PADDING_ISO10126 = 2 /* CBC only; filled from Z_CR_INFO_RANDOM, else from the context's default random object */
+};
+
+/* GCM. A message is: init with an IV of 12 bytes (more are ignored), additional data, updates, final. To encrypt, init
+ * also takes the item {0, NULL} and fills it with a new IV, whose data the caller ends with Z_free. Updates of a
+ * decryption release text that only a successful final vouches for; a wrong tag there is Z_ERR_BAD_VALUE. */
+enum {
+  Z_CR_INFO_GCM_TAG = 105, /* Z_ITEM. get: once after an encryption's final, into data with room for 16 bytes.
+                              set: the 16 bytes that the next decrypting final expects; they are copied */
+  Z_CR_INFO_GCM_AAD = 106  /* set: Z_ITEM, more additional data; after init and before the first update */
+};
+
+/* CCM. A message is: these settings, init (which takes no IV), updates with the additional data and then the payload,
+ * final. An encrypting final writes the tag to its buffer; a decrypting one reads the expected tag from it and
+ * answers Z_ERR_BAD_DATA to a wrong one. In one call, the tag stands in the output right behind the payload.
+ * Setting the low word of a length clears its high word. */
+enum {
+  Z_CR_INFO_CCM_TAG_LENGTH = 79,          /* get, set: uint8_t, an even number from 4 to 16; at first 8 */
+  Z_CR_INFO_CCM_LENGTH_SIZE = 80,         /* get, set: uint8_t, L, from 2 to 8; the nonce has 15 - L bytes */
+  Z_CR_INFO_CCM_NONCE = 81,               /* get, set: Z_ITEM of 7 to 13 bytes, which sets L too; at first 13 zeros */
+  Z_CR_INFO_CCM_AAD_LENGTH_HIGH = 82,     /* get, set: uint32_t */
+  Z_CR_INFO_CCM_AAD_LENGTH = 83,          /* get, set: uint32_t, bytes of additional data */
+  Z_CR_INFO_CCM_PAYLOAD_LENGTH_HIGH = 84, /* get, set: uint32_t */
+  Z_CR_INFO_CCM_PAYLOAD_LENGTH = 85       /* get, set: uint32_t, bytes of payload */
+};
+
+#endif
