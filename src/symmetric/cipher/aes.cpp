@@ -229,36 +229,24 @@ constexpr auto kCfbOid = oid<2, 16, 840, 1, 101, 3, 4, 1, 4>;
 constexpr auto kOfbOid = oid<2, 16, 840, 1, 101, 3, 4, 1, 3>;
 constexpr auto kCtrOid = oid<2, 1, 1, 1>;
 
-constexpr auto kEcbFast = block_method<Fast, Mode::kEcb>("aes-ecb C fast", kEcbOid);
-constexpr auto kCbcFast = block_method<Fast, Mode::kCbc>("aes-cbc C fast", kCbcOid);
-constexpr auto kCfbFast = block_method<Fast, Mode::kCfb>("aes-cfb128 C fast", kCfbOid);
-constexpr auto kOfbFast = block_method<Fast, Mode::kOfb>("aes-ofb128 C fast", kOfbOid);
-constexpr auto kCtrFast = block_method<Fast, Mode::kCtr>("aes-ctr C fast", kCtrOid);
-
-constexpr auto kEcbSmall = block_method<Small, Mode::kEcb>("aes-ecb C small", kEcbOid);
-constexpr auto kCbcSmall = block_method<Small, Mode::kCbc>("aes-cbc C small", kCbcOid);
-constexpr auto kCfbSmall = block_method<Small, Mode::kCfb>("aes-cfb128 C small", kCfbOid);
-constexpr auto kOfbSmall = block_method<Small, Mode::kOfb>("aes-ofb128 C small", kOfbOid);
-constexpr auto kCtrSmall = block_method<Small, Mode::kCtr>("aes-ctr C small", kCtrOid);
-
-constexpr auto kEcbTiny = block_method<Tiny, Mode::kEcb>("aes-ecb C tiny", kEcbOid);
-constexpr auto kCbcTiny = block_method<Tiny, Mode::kCbc>("aes-cbc C tiny", kCbcOid);
-constexpr auto kCfbTiny = block_method<Tiny, Mode::kCfb>("aes-cfb128 C tiny", kCfbOid);
-constexpr auto kOfbTiny = block_method<Tiny, Mode::kOfb>("aes-ofb128 C tiny", kOfbOid);
-constexpr auto kCtrTiny = block_method<Tiny, Mode::kCtr>("aes-ctr C tiny", kCtrOid);
-
 }  // namespace
 
-VELM_DEFINE_CIPHER_METHODS(aes_ecb, kEcbFast, kEcbSmall)
-VELM_DEFINE_CIPHER_METHODS(aes_cbc, kCbcFast, kCbcSmall)
-VELM_DEFINE_CIPHER_METHODS(aes_cfb128, kCfbFast, kCfbSmall)
-VELM_DEFINE_CIPHER_METHODS(aes_ofb128, kOfbFast, kOfbSmall)
-VELM_DEFINE_CIPHER_METHODS(aes_ctr, kCtrFast, kCtrSmall)
+constexpr Z1_CIPH_METH kAesEcbFast = block_method<Fast, Mode::kEcb>("aes-ecb C fast", kEcbOid);
+constexpr Z1_CIPH_METH kAesCbcFast = block_method<Fast, Mode::kCbc>("aes-cbc C fast", kCbcOid);
+constexpr Z1_CIPH_METH kAesCfbFast = block_method<Fast, Mode::kCfb>("aes-cfb128 C fast", kCfbOid);
+constexpr Z1_CIPH_METH kAesOfbFast = block_method<Fast, Mode::kOfb>("aes-ofb128 C fast", kOfbOid);
+constexpr Z1_CIPH_METH kAesCtrFast = block_method<Fast, Mode::kCtr>("aes-ctr C fast", kCtrOid);
 
-VELM_DEFINE_CIPHER_METHOD(aes_ecb, tiny, kEcbTiny)
-VELM_DEFINE_CIPHER_METHOD(aes_cbc, tiny, kCbcTiny)
-VELM_DEFINE_CIPHER_METHOD(aes_cfb128, tiny, kCfbTiny)
-VELM_DEFINE_CIPHER_METHOD(aes_ofb128, tiny, kOfbTiny)
-VELM_DEFINE_CIPHER_METHOD(aes_ctr, tiny, kCtrTiny)
+constexpr Z1_CIPH_METH kAesEcbSmall = block_method<Small, Mode::kEcb>("aes-ecb C small", kEcbOid);
+constexpr Z1_CIPH_METH kAesCbcSmall = block_method<Small, Mode::kCbc>("aes-cbc C small", kCbcOid);
+constexpr Z1_CIPH_METH kAesCfbSmall = block_method<Small, Mode::kCfb>("aes-cfb128 C small", kCfbOid);
+constexpr Z1_CIPH_METH kAesOfbSmall = block_method<Small, Mode::kOfb>("aes-ofb128 C small", kOfbOid);
+constexpr Z1_CIPH_METH kAesCtrSmall = block_method<Small, Mode::kCtr>("aes-ctr C small", kCtrOid);
+
+constexpr Z1_CIPH_METH kAesEcbTiny = block_method<Tiny, Mode::kEcb>("aes-ecb C tiny", kEcbOid);
+constexpr Z1_CIPH_METH kAesCbcTiny = block_method<Tiny, Mode::kCbc>("aes-cbc C tiny", kCbcOid);
+constexpr Z1_CIPH_METH kAesCfbTiny = block_method<Tiny, Mode::kCfb>("aes-cfb128 C tiny", kCfbOid);
+constexpr Z1_CIPH_METH kAesOfbTiny = block_method<Tiny, Mode::kOfb>("aes-ofb128 C tiny", kOfbOid);
+constexpr Z1_CIPH_METH kAesCtrTiny = block_method<Tiny, Mode::kCtr>("aes-ctr C tiny", kCtrOid);
 
 }  // namespace velm

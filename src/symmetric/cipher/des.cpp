@@ -199,36 +199,26 @@ constexpr auto kTripleCbcOid = oid<1, 2, 840, 113549, 3, 7>;
 constexpr auto kTripleCfbOid = oid<1, 3, 14, 3, 2, 61>;
 constexpr auto kTripleOfbOid = oid<1, 3, 14, 3, 2, 63>;
 
-constexpr auto kEcbFast = block_method<Fast, Mode::kEcb>("des-ecb C fast", kEcbOid);
-constexpr auto kCbcFast = block_method<Fast, Mode::kCbc>("des-cbc C fast", kCbcOid);
-constexpr auto kCfbFast = block_method<Fast, Mode::kCfb>("des-cfb64 C fast", kCfbOid);
-constexpr auto kOfbFast = block_method<Fast, Mode::kOfb>("des-ofb64 C fast", kOfbOid);
-
-constexpr auto kEcbSmall = block_method<Small, Mode::kEcb>("des-ecb C small", kEcbOid);
-constexpr auto kCbcSmall = block_method<Small, Mode::kCbc>("des-cbc C small", kCbcOid);
-constexpr auto kCfbSmall = block_method<Small, Mode::kCfb>("des-cfb64 C small", kCfbOid);
-constexpr auto kOfbSmall = block_method<Small, Mode::kOfb>("des-ofb64 C small", kOfbOid);
-
-constexpr auto kTripleEcbFast = block_method<TripleFast, Mode::kEcb>("des3-ecb C fast", kTripleEcbOid);
-constexpr auto kTripleCbcFast = block_method<TripleFast, Mode::kCbc>("des3-cbc C fast", kTripleCbcOid);
-constexpr auto kTripleCfbFast = block_method<TripleFast, Mode::kCfb>("des3-cfb64 C fast", kTripleCfbOid);
-constexpr auto kTripleOfbFast = block_method<TripleFast, Mode::kOfb>("des3-ofb64 C fast", kTripleOfbOid);
-
-constexpr auto kTripleEcbSmall = block_method<TripleSmall, Mode::kEcb>("des3-ecb C small", kTripleEcbOid);
-constexpr auto kTripleCbcSmall = block_method<TripleSmall, Mode::kCbc>("des3-cbc C small", kTripleCbcOid);
-constexpr auto kTripleCfbSmall = block_method<TripleSmall, Mode::kCfb>("des3-cfb64 C small", kTripleCfbOid);
-constexpr auto kTripleOfbSmall = block_method<TripleSmall, Mode::kOfb>("des3-ofb64 C small", kTripleOfbOid);
-
 }  // namespace
 
-VELM_DEFINE_CIPHER_METHODS(des_ecb, kEcbFast, kEcbSmall)
-VELM_DEFINE_CIPHER_METHODS(des_cbc, kCbcFast, kCbcSmall)
-VELM_DEFINE_CIPHER_METHODS(des_cfb64, kCfbFast, kCfbSmall)
-VELM_DEFINE_CIPHER_METHODS(des_ofb64, kOfbFast, kOfbSmall)
+constexpr Z1_CIPH_METH kDesEcbFast = block_method<Fast, Mode::kEcb>("des-ecb C fast", kEcbOid);
+constexpr Z1_CIPH_METH kDesCbcFast = block_method<Fast, Mode::kCbc>("des-cbc C fast", kCbcOid);
+constexpr Z1_CIPH_METH kDesCfbFast = block_method<Fast, Mode::kCfb>("des-cfb64 C fast", kCfbOid);
+constexpr Z1_CIPH_METH kDesOfbFast = block_method<Fast, Mode::kOfb>("des-ofb64 C fast", kOfbOid);
 
-VELM_DEFINE_CIPHER_METHODS(des3_ecb, kTripleEcbFast, kTripleEcbSmall)
-VELM_DEFINE_CIPHER_METHODS(des3_cbc, kTripleCbcFast, kTripleCbcSmall)
-VELM_DEFINE_CIPHER_METHODS(des3_cfb64, kTripleCfbFast, kTripleCfbSmall)
-VELM_DEFINE_CIPHER_METHODS(des3_ofb64, kTripleOfbFast, kTripleOfbSmall)
+constexpr Z1_CIPH_METH kDesEcbSmall = block_method<Small, Mode::kEcb>("des-ecb C small", kEcbOid);
+constexpr Z1_CIPH_METH kDesCbcSmall = block_method<Small, Mode::kCbc>("des-cbc C small", kCbcOid);
+constexpr Z1_CIPH_METH kDesCfbSmall = block_method<Small, Mode::kCfb>("des-cfb64 C small", kCfbOid);
+constexpr Z1_CIPH_METH kDesOfbSmall = block_method<Small, Mode::kOfb>("des-ofb64 C small", kOfbOid);
+
+constexpr Z1_CIPH_METH kDes3EcbFast = block_method<TripleFast, Mode::kEcb>("des3-ecb C fast", kTripleEcbOid);
+constexpr Z1_CIPH_METH kDes3CbcFast = block_method<TripleFast, Mode::kCbc>("des3-cbc C fast", kTripleCbcOid);
+constexpr Z1_CIPH_METH kDes3CfbFast = block_method<TripleFast, Mode::kCfb>("des3-cfb64 C fast", kTripleCfbOid);
+constexpr Z1_CIPH_METH kDes3OfbFast = block_method<TripleFast, Mode::kOfb>("des3-ofb64 C fast", kTripleOfbOid);
+
+constexpr Z1_CIPH_METH kDes3EcbSmall = block_method<TripleSmall, Mode::kEcb>("des3-ecb C small", kTripleEcbOid);
+constexpr Z1_CIPH_METH kDes3CbcSmall = block_method<TripleSmall, Mode::kCbc>("des3-cbc C small", kTripleCbcOid);
+constexpr Z1_CIPH_METH kDes3CfbSmall = block_method<TripleSmall, Mode::kCfb>("des3-cfb64 C small", kTripleCfbOid);
+constexpr Z1_CIPH_METH kDes3OfbSmall = block_method<TripleSmall, Mode::kOfb>("des3-ofb64 C small", kTripleOfbOid);
 
 }  // namespace velm

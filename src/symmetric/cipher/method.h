@@ -1,4 +1,4 @@
-// What the algorithms' files build their method records and getters from.
+// What the algorithms' files build their method records from.
 #pragma once
 
 #include <utility>
@@ -99,21 +99,5 @@ constexpr Z1_CIPH_METH block_method(const char* name, Bytes identifier) {
   }
   return meth;
 }
-
-template <const Z1_CIPH_METH&... kCandidates>
-CipherMethodList candidate_list(int32_t* count) {
-  static constexpr const Z1_CIPH_METH* kList[] = {&kCandidates..., nullptr};
-  if (count != nullptr) *count = sizeof...(kCandidates);
-  return kList;
-}
-
-// These define what the catalogue declares.
-#define VELM_DEFINE_CIPHER_METHOD(cipher, implementation, record) \
-  const Z1_CIPH_METH* Z1_CIPH_METH_##cipher##_C_##implementation() { return &(record); }
-
-#define VELM_DEFINE_CIPHER_METHODS(cipher, fast_record, small_record) \
-  VELM_DEFINE_CIPHER_METHOD(cipher, fast, fast_record)                \
-  VELM_DEFINE_CIPHER_METHOD(cipher, small, small_record)              \
-  CipherMethodList Z1_CIPH_METH_##cipher##_fast_methods(int32_t* count) { return candidate_list<fast_record>(count); }
 
 }  // namespace velm

@@ -14,7 +14,9 @@ void z0_cipher_null(void* /*state*/, Bytes in, uint8_t* out) {
 
 constexpr auto kOid = oid<1, 1, 1>;
 
-constexpr Z1_CIPH_METH kNull = {
+}  // namespace
+
+constexpr Z1_CIPH_METH kNullCipher = {
     .name = "cipher-null C",
     .oid = item_of(kOid),
     .max_key_len = 32,
@@ -28,12 +30,9 @@ constexpr Z1_CIPH_METH kNull = {
     .state_desc = Z1_STATE_cipher_null,
 };
 
-constexpr CipherMethodGetter kNullGetters[] = {Z1_CIPH_METH_cipher_null_C, nullptr};
-
-}  // namespace
-
-const Z1_CIPH_METH* Z1_CIPH_METH_cipher_null_C() { return &kNull; }
-CipherMethodList Z1_CIPH_METH_cipher_null_fast_methods(int32_t* count) { return candidate_list<kNull>(count); }
-const CipherMethodGetter* Z0_TESTS_cipher_null_meths() { return kNullGetters; }
+const CipherMethodGetter* Z0_TESTS_cipher_null_meths() {
+  static constexpr CipherMethodGetter kGetters[] = {Z1_CIPH_METH_cipher_null_C, nullptr};
+  return kGetters;
+}
 
 }  // namespace velm

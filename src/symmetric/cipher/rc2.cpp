@@ -146,21 +146,16 @@ constexpr auto kCbcOid = oid<1, 2, 840, 113549, 3, 2>;
 constexpr auto kCfbOid = oid<1, 2, 840, 113549, 3, 2, 201>;
 constexpr auto kOfbOid = oid<1, 2, 840, 113549, 3, 2, 202>;
 
-constexpr auto kEcbFast = block_method<Fast, Mode::kEcb>("rc2-ecb C fast", kEcbOid);
-constexpr auto kCbcFast = block_method<Fast, Mode::kCbc>("rc2-cbc C fast", kCbcOid);
-constexpr auto kCfbFast = block_method<Fast, Mode::kCfb>("rc2-cfb64 C fast", kCfbOid);
-constexpr auto kOfbFast = block_method<Fast, Mode::kOfb>("rc2-ofb64 C fast", kOfbOid);
-
-constexpr auto kEcbSmall = block_method<Small, Mode::kEcb>("rc2-ecb C small", kEcbOid);
-constexpr auto kCbcSmall = block_method<Small, Mode::kCbc>("rc2-cbc C small", kCbcOid);
-constexpr auto kCfbSmall = block_method<Small, Mode::kCfb>("rc2-cfb64 C small", kCfbOid);
-constexpr auto kOfbSmall = block_method<Small, Mode::kOfb>("rc2-ofb64 C small", kOfbOid);
-
 }  // namespace
 
-VELM_DEFINE_CIPHER_METHODS(rc2_ecb, kEcbFast, kEcbSmall)
-VELM_DEFINE_CIPHER_METHODS(rc2_cbc, kCbcFast, kCbcSmall)
-VELM_DEFINE_CIPHER_METHODS(rc2_cfb64, kCfbFast, kCfbSmall)
-VELM_DEFINE_CIPHER_METHODS(rc2_ofb64, kOfbFast, kOfbSmall)
+constexpr Z1_CIPH_METH kRc2EcbFast = block_method<Fast, Mode::kEcb>("rc2-ecb C fast", kEcbOid);
+constexpr Z1_CIPH_METH kRc2CbcFast = block_method<Fast, Mode::kCbc>("rc2-cbc C fast", kCbcOid);
+constexpr Z1_CIPH_METH kRc2CfbFast = block_method<Fast, Mode::kCfb>("rc2-cfb64 C fast", kCfbOid);
+constexpr Z1_CIPH_METH kRc2OfbFast = block_method<Fast, Mode::kOfb>("rc2-ofb64 C fast", kOfbOid);
+
+constexpr Z1_CIPH_METH kRc2EcbSmall = block_method<Small, Mode::kEcb>("rc2-ecb C small", kEcbOid);
+constexpr Z1_CIPH_METH kRc2CbcSmall = block_method<Small, Mode::kCbc>("rc2-cbc C small", kCbcOid);
+constexpr Z1_CIPH_METH kRc2CfbSmall = block_method<Small, Mode::kCfb>("rc2-cfb64 C small", kCfbOid);
+constexpr Z1_CIPH_METH kRc2OfbSmall = block_method<Small, Mode::kOfb>("rc2-ofb64 C small", kOfbOid);
 
 }  // namespace velm

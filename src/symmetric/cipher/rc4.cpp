@@ -137,14 +137,15 @@ constexpr Z1_CIPH_METH rc4_method(const char* name, StreamFunction stream) {
   };
 }
 
-constexpr auto kFast = rc4_method("rc4 C fast", z0_rc4_cipher<uint64_t>);
-constexpr auto kSmall = rc4_method("rc4 C small", z0_rc4_cipher<uint8_t>);
-
 }  // namespace
 
-VELM_DEFINE_CIPHER_METHOD(rc4, fast, kFast)
-VELM_DEFINE_CIPHER_METHOD(rc4, small, kSmall)
+constexpr Z1_CIPH_METH kRc4Fast = rc4_method("rc4 C fast", z0_rc4_cipher<uint64_t>);
+constexpr Z1_CIPH_METH kRc4Small = rc4_method("rc4 C small", z0_rc4_cipher<uint8_t>);
 
-CipherMethodList Z1_CIPH_METH_rc4_fast_methods(int32_t* count) { return candidate_list<>(count); }
+const Z1_CIPH_METH* const* Z1_CIPH_METH_rc4_fast_methods(uint32_t* count) {
+  static constexpr const Z1_CIPH_METH* kNone[] = {nullptr};
+  if (count != nullptr) *count = 0;
+  return kNone;
+}
 
 }  // namespace velm

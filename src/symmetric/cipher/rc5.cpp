@@ -148,21 +148,16 @@ constexpr auto kCbcOid = oid<1, 2, 840, 113549, 3, 8>;
 constexpr auto kCfbOid = oid<1, 2, 840, 113549, 3, 8, 201>;
 constexpr auto kOfbOid = oid<1, 2, 840, 113549, 3, 8, 202>;
 
-constexpr auto kEcbFast = block_method<Fast, Mode::kEcb>("rc5-32-ecb C fast", kEcbOid);
-constexpr auto kCbcFast = block_method<Fast, Mode::kCbc>("rc5-32-cbc C fast", kCbcOid);
-constexpr auto kCfbFast = block_method<Fast, Mode::kCfb>("rc5-32-cfb64 C fast", kCfbOid);
-constexpr auto kOfbFast = block_method<Fast, Mode::kOfb>("rc5-32-ofb64 C fast", kOfbOid);
-
-constexpr auto kEcbSmall = block_method<Small, Mode::kEcb>("rc5-32-ecb C small", kEcbOid);
-constexpr auto kCbcSmall = block_method<Small, Mode::kCbc>("rc5-32-cbc C small", kCbcOid);
-constexpr auto kCfbSmall = block_method<Small, Mode::kCfb>("rc5-32-cfb64 C small", kCfbOid);
-constexpr auto kOfbSmall = block_method<Small, Mode::kOfb>("rc5-32-ofb64 C small", kOfbOid);
-
 }  // namespace
 
-VELM_DEFINE_CIPHER_METHODS(rc5_32_ecb, kEcbFast, kEcbSmall)
-VELM_DEFINE_CIPHER_METHODS(rc5_32_cbc, kCbcFast, kCbcSmall)
-VELM_DEFINE_CIPHER_METHODS(rc5_32_cfb64, kCfbFast, kCfbSmall)
-VELM_DEFINE_CIPHER_METHODS(rc5_32_ofb64, kOfbFast, kOfbSmall)
+constexpr Z1_CIPH_METH kRc5EcbFast = block_method<Fast, Mode::kEcb>("rc5-32-ecb C fast", kEcbOid);
+constexpr Z1_CIPH_METH kRc5CbcFast = block_method<Fast, Mode::kCbc>("rc5-32-cbc C fast", kCbcOid);
+constexpr Z1_CIPH_METH kRc5CfbFast = block_method<Fast, Mode::kCfb>("rc5-32-cfb64 C fast", kCfbOid);
+constexpr Z1_CIPH_METH kRc5OfbFast = block_method<Fast, Mode::kOfb>("rc5-32-ofb64 C fast", kOfbOid);
+
+constexpr Z1_CIPH_METH kRc5EcbSmall = block_method<Small, Mode::kEcb>("rc5-32-ecb C small", kEcbOid);
+constexpr Z1_CIPH_METH kRc5CbcSmall = block_method<Small, Mode::kCbc>("rc5-32-cbc C small", kCbcOid);
+constexpr Z1_CIPH_METH kRc5CfbSmall = block_method<Small, Mode::kCfb>("rc5-32-cfb64 C small", kCfbOid);
+constexpr Z1_CIPH_METH kRc5OfbSmall = block_method<Small, Mode::kOfb>("rc5-32-ofb64 C small", kOfbOid);
 
 }  // namespace velm

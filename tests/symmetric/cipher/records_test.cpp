@@ -59,9 +59,9 @@ TEST_F(CipherRecords, GettersAndListsGiveTheRecordsOfTheirNames) {
     for (size_t i = 0; i < family.records.size(); ++i) {
       EXPECT_EQ(family.records[i]->name, family.name + " C " + implementations[i]);
     }
-    int32_t count = -1;
-    const CipherMethodList list = family.list(&count);
-    ASSERT_EQ(count, family.name == "rc4" ? 0 : 1);
+    uint32_t count = 2;
+    const Z1_CIPH_METH* const* list = family.list(&count);
+    ASSERT_EQ(count, family.name == "rc4" ? 0U : 1U);
     EXPECT_EQ(list[0], count != 0 ? family.records[0] : nullptr);
     EXPECT_EQ(family.list(nullptr)[count], nullptr);
   }
