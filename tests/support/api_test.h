@@ -2,6 +2,7 @@
 #pragma once
 
 #include <velm/host.h>
+#include <velm/items.h>
 
 #include <initializer_list>
 #include <memory>
@@ -18,6 +19,7 @@ struct Free {
   void operator()(Z_CR_CTX* context) const { Z_CR_CTX_free(context); }
   void operator()(Z_SKEY* key) const { Z_SKEY_free(key); }
   void operator()(Z_PKEY* key) const { Z_PKEY_free(key); }
+  void operator()(Z_EITEMS* list) const { Z_EITEMS_free(list); }
 };
 using Object = std::unique_ptr<Z_CR, Free>;
 using Context = std::unique_ptr<Z_CR_CTX, Free>;
