@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bignum/arithmetic.h"
+#include "bignum/limb.h"
 
 namespace velm {
 namespace {
@@ -11,7 +12,7 @@ constexpr uint32_t mask_of(uint32_t bit) { return uint32_t{1} << bit % kWordBits
 
 // The 32 bits of (high, low) that start at bit `shift`, which may be 0 to 32.
 constexpr uint32_t funnel(uint32_t high, uint32_t low, uint32_t shift) {
-  return static_cast<uint32_t>((uint64_t{high} << kWordBits | low) >> shift);
+  return static_cast<uint32_t>(join(high, low) >> shift);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 // The next quotient word, or one more, from the top three words of the remainder and the top two of the divisor.
 uint32_t estimate_quotient(uint32_t u2, uint32_t u1, uint32_t u0, uint32_t d1, uint32_t d0) {
   uint32_t quotient = u2 == d1 ? UINT32_MAX : z0_bn_div_words(u2, u1, d1);
-  uint64_t rest = (uint64_t{u2} << kWordBits | u1) - uint64_t{quotient} * d1;
+  uint64_t rest = join(u2, u1) - uint64_t{quotient} * d1;
   for (; rest <= UINT32_MAX && uint64_t{quotient} * d0 > (rest << kWordBits | u0); rest += d1) --quotient;
   return quotient;
 }

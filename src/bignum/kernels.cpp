@@ -6,8 +6,8 @@
 namespace velm {
 namespace {
 
-// Karatsuba's recursion stops at straight-line code of 16 limbs. Below that its additions cost more than the products
-// that it saves; above that the code outgrows the instruction cache.
+// The size of the straight-line code, where Karatsuba's recursion stops. Below it the recursion's additions cost more
+// than the products that it saves; above it the code outgrows the instruction cache.
 constexpr size_t kUnrolledLimbs = 16;
 
 constexpr bool is_unrolled(size_t words) { return words <= kUnrolledLimbs * kLimbWords<NativeLimb>; }
@@ -60,11 +60,8 @@ void z0_bn_sqr_rec_words(uint32_t* r, const uint32_t* a, uint32_t /*n*/, uint32_
 
 template <uint32_t kWords>
 void reduce_fixed(uint32_t* r, uint32_t* t, const uint32_t* modulus, uint32_t /*n*/, uint32_t minus_inv) {
-  if constexpr (is_unrolled(kWords)) {
-    scanning::reduce<NativeLimb, kWords / kLimbWords<NativeLimb>>(r, t, modulus, kWords, minus_inv);
-  } else {
-    z0_bn_from_mont_words(r, t, modulus, kWords, minus_inv);
-  }
+  constexpr size_t kRows = std::min<size_t>(kWords / kLimbWords<NativeLimb>, kUnrolledLimbs);
+  scanning::reduce<NativeLimb, kRows>(r, t, modulus, kWords, minus_inv);
 }
 
 void multiply_any(uint32_t* r, const uint32_t* a, const uint32_t* b, uint32_t n, uint32_t* /*spare*/) {

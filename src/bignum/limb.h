@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
+#include "common/support/secret.h"
 #include "common/support/unroll.h"
 
 namespace velm {
@@ -42,6 +44,28 @@ VELM_INLINE constexpr Limb high_half(Wide<Limb> value) {
   return static_cast<Limb>(value >> kLimbBits<Limb>);
 }
 
+template <class Limb>
+VELM_INLINE constexpr Wide<Limb> join(Limb high, Limb low) {
+  return Wide<Limb>{high} << kLimbBits<Limb> | low;
+}
+
+// a + b + carry and a - b - borrow. The last argument, 0 or 1, becomes the one for the next limb.
+template <class Limb>
+VELM_INLINE inline Limb add_with_carry(Limb a, Limb b, Limb& carry) {
+  const Limb partial = a + b;
+  const Limb sum = partial + carry;
+  carry = Limb{partial < b} + Limb{sum < partial};
+  return sum;
+}
+
+template <class Limb>
+VELM_INLINE inline Limb subtract_with_borrow(Limb a, Limb b, Limb& borrow) {
+  const Limb partial = a - b;
+  const Limb difference = partial - borrow;
+  borrow = Limb{a < b} + Limb{partial < borrow};
+  return difference;
+}
+
 // A word array read and written a limb at a time.
 template <class Limb, class Word = uint32_t>
 struct Limbs {
@@ -73,38 +97,61 @@ template <class Limb>
 class Column {
  public:
   Column() = default;
-  VELM_INLINE explicit Column(Limb limb) : sum_(limb) {}
+  VELM_INLINE explicit Column(Limb limb) : low_(limb) {}
 
-  VELM_INLINE void add_product(Limb a, Limb b) { add(Wide<Limb>{a} * b); }
+  VELM_INLINE void add_product(Limb a, Limb b) {
+    const Wide<Limb> product = Wide<Limb>{a} * b;
+    add(static_cast<Limb>(product), high_half<Limb>(product));
+  }
 
   VELM_INLINE void add(const Column& other) {
-    add(other.sum_);
-    overflow_ += other.overflow_;
+    add(other.low_, other.middle_);
+    high_ += other.high_;
   }
 
-  VELM_INLINE void add(Wide<Limb> value) {
-#if defined(__powerpc__) && !defined(__powerpc64__)
-    // The compiler would compare and branch to find the carry that the processor already holds.
-    asm("addc %L0,%L0,%L2; adde %0,%0,%2; addze %1,%1" : "+&r"(sum_), "+r"(overflow_) : "r"(value) : "xer");
-#else
-    sum_ += value;
-    overflow_ += sum_ < value ? 1 : 0;
-#endif
+  VELM_INLINE void add(Limb low, Limb middle = 0) {
+    const Wide<Limb> addend = join(middle, low);
+    const Wide<Limb> sum = join(middle_, low_) + addend;
+    low_ = static_cast<Limb>(sum);
+    middle_ = high_half<Limb>(sum);
+    high_ = opaque(high_ + Limb{sum < addend});  // or the optimiser saves up the carries, to add them at the end
   }
 
-  VELM_INLINE Limb low() const { return static_cast<Limb>(sum_); }
+  VELM_INLINE Limb low() const { return low_; }
 
   // Answers the finished limb and leaves what is carried into the next column.
-  VELM_INLINE Limb shift() {
-    const Limb limb = low();
-    sum_ = Wide<Limb>{overflow_} << kLimbBits<Limb> | high_half<Limb>(sum_);
-    overflow_ = 0;
-    return limb;
-  }
+  VELM_INLINE Limb shift() { return std::exchange(low_, std::exchange(middle_, std::exchange(high_, 0))); }
 
  private:
-  Wide<Limb> sum_ = 0;
-  Limb overflow_ = 0;
+  Limb low_ = 0;
+  Limb middle_ = 0;
+  Limb high_ = 0;
 };
+
+// On the PowerPC the compiler compares and branches to find a carry that the processor already holds, and forms all
+// the products of a column before it adds any, which it has no registers for.
+#if defined(__powerpc__) && !defined(__powerpc64__)
+// clang-format off
+template <>
+VELM_INLINE inline void Column<uint32_t>::add(uint32_t low, uint32_t middle) {
+  asm("addc  %0, %0, %3\n\t"
+      "adde  %1, %1, %4\n\t"
+      "addze %2, %2"
+      : "+&r"(low_), "+&r"(middle_), "+r"(high_) : "r"(low), "r"(middle) : "xer");
+}
+
+template <>
+VELM_INLINE inline void Column<uint32_t>::add_product(uint32_t a, uint32_t b) {
+  uint32_t low = 0;
+  uint32_t middle = 0;
+  asm("mullw  %3, %5, %6\n\t"
+      "mulhwu %4, %5, %6\n\t"
+      "addc   %0, %0, %3\n\t"
+      "adde   %1, %1, %4\n\t"
+      "addze  %2, %2"
+      : "+r"(low_), "+r"(middle_), "+r"(high_), "=&r"(low), "=&r"(middle) : "r"(a), "r"(b) : "xer");
+}
+// clang-format on
+#endif
 
 }  // namespace velm

@@ -13,8 +13,7 @@
 
 namespace velm::scanning {
 
-// The rows that the loops take in one pass: as many as leave their multipliers in registers.
-template <class Limb>
+// The rows that the loops for any length take in one pass. More would leave too many rows over.
 inline constexpr size_t kStripRows = 8;
 
 // Limb kIndex of an operand of kWords words, whose top limb may be half a one.
@@ -69,24 +68,28 @@ VELM_INLINE inline void square_unrolled(uint32_t* r, const uint32_t* a) {
 // is limb i of the sum of all that comes before row i.
 template <size_t kRows, class Limb, class Multiplier>
 VELM_INLINE inline Limb add_strip(Limbs<Limb> r, ConstLimbs<Limb> a, size_t n, Limb carry, Multiplier multiplier) {
+  // Each column is first summed on its own, so that it need not wait for the carry of the one before.
   std::array<Limb, kRows> w;
   Column<Limb> column;
   unroll<kRows>([&](auto i) VELM_INLINE {
-    column.add(r[i]);
-    unroll<i>([&](auto j) VELM_INLINE { column.add_product(w[j], a[i - j]); });
+    Column<Limb> own(r[i]);
+    unroll<i>([&](auto j) VELM_INLINE { own.add_product(w[j], a[i - j]); });
+    column.add(own);
     w[i] = multiplier(i, column.low());
     column.add_product(w[i], a[0]);
     r.set(i, column.shift());
   });
   for (size_t i = kRows; i < n; ++i) {
-    column.add(r[i]);
-    unroll<kRows>([&](auto j) VELM_INLINE { column.add_product(w[j], a[i - j]); });
+    Column<Limb> own(r[i]);
+    unroll<kRows>([&](auto j) VELM_INLINE { own.add_product(w[j], a[i - j]); });
+    column.add(own);
     r.set(i, column.shift());
   }
   column.add(carry);
   unroll<kRows>([&](auto i) VELM_INLINE {
-    column.add(r[n + i]);
-    unroll<kRows - 1 - i>([&](auto j) VELM_INLINE { column.add_product(w[i + 1 + j], a[n - 1 - j]); });
+    Column<Limb> own(r[n + i]);
+    unroll<kRows - 1 - i>([&](auto j) VELM_INLINE { own.add_product(w[i + 1 + j], a[n - 1 - j]); });
+    column.add(own);
     r.set(n + i, column.shift());
   });
   return column.low();
@@ -110,7 +113,7 @@ void add_odd_rows(uint32_t* r, const uint32_t* a, uint32_t na, const uint32_t* b
 // r = a * b, for na >= nb.
 template <class Limb>
 void multiply(uint32_t* r, const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb) {
-  constexpr size_t kRows = kStripRows<Limb>;
+  constexpr size_t kRows = kStripRows;
   const Limbs<Limb> product{r};
   const ConstLimbs<Limb> x{a};
   const ConstLimbs<Limb> y{b};
@@ -141,7 +144,7 @@ Limb double_and_add_square(Limbs<Limb> r, ConstLimbs<Limb> a, Limb carry) {
 // the blocks' own squares are added. Where too little is left for a strip, a block is a single limb.
 template <class Limb>
 void square(uint32_t* r, const uint32_t* a, uint32_t n) {
-  constexpr size_t kRows = kStripRows<Limb>;
+  constexpr size_t kRows = kStripRows;
   const Limbs<Limb> product{r};
   const ConstLimbs<Limb> x{a};
   const size_t length = n / kLimbWords<Limb>;
@@ -181,17 +184,17 @@ VELM_INLINE inline void subtract_once(uint32_t* r, const uint32_t* u, Limb carry
 }
 
 // r = t / 2^(32n) mod N, as z0_bn_from_mont_words states it.
-template <class Limb, size_t kRows = kStripRows<Limb>>
+template <class Limb, size_t kRows = kStripRows>
 VELM_INLINE inline void reduce(uint32_t* r, uint32_t* t, const uint32_t* modulus, uint32_t n, uint32_t minus_inv) {
   const Limbs<Limb> sum{t};
   const ConstLimbs<Limb> m{modulus};
   const size_t rows = n / kLimbWords<Limb>;
   const size_t length = ceil_div(n, kLimbWords<Limb>);
+  const size_t in_strips = rows - rows % kRows;
 
   Limb carry = 0;
-  size_t i = 0;
-  for (; i + kRows <= rows; i += kRows) carry = add_reducing_strip<kRows>(sum + i, m, length, carry, minus_inv);
-  for (; i < rows; ++i) carry = add_reducing_strip<1>(sum + i, m, length, carry, minus_inv);
+  for (size_t i = 0; i < in_strips; i += kRows) carry = add_reducing_strip<kRows>(sum + i, m, length, carry, minus_inv);
+  for (size_t i = in_strips; i < rows; ++i) carry = add_reducing_strip<1>(sum + i, m, length, carry, minus_inv);
   if (rows != length) {
     const uint64_t top = uint64_t{t[2 * n - 1]} + z0_bn_mul_add_words(t + n - 1, modulus, n, t[n - 1] * minus_inv);
     t[2 * n - 1] = static_cast<uint32_t>(top);

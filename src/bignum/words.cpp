@@ -5,20 +5,25 @@
 namespace velm {
 namespace {
 
-// r[i] = step(a[i], b[i], carry) for each limb and then for an odd word. The step works on double limbs, and the
-// high half of its answer is the next carry.
+// r[i] = step(a[i], b[i], carry) for each limb and then for an odd word. The step updates the carry, which fits a word.
 template <class Step>
 VELM_INLINE inline uint32_t carry_chain(uint32_t* r, const uint32_t* a, const uint32_t* b, uint32_t n, Step step) {
-  const auto one = [&]<class Limb>(size_t i, Limb carry) VELM_INLINE {
-    const Wide<Limb> sum = step(Wide<Limb>{ConstLimbs<Limb>{a}[i]}, ConstLimbs<Limb>{b}[i], carry);
-    Limbs<Limb>{r}.set(i, static_cast<Limb>(sum));
-    return high_half<Limb>(sum);
-  };
+  const size_t limbs = n / kLimbWords<NativeLimb>;
   NativeLimb carry = 0;
 #pragma GCC unroll 4
-  for (size_t i = 0; i < n / kLimbWords<NativeLimb>; ++i) carry = one(i, carry);
-  const auto word_carry = static_cast<uint32_t>(carry);
-  return n % kLimbWords<NativeLimb> != 0 ? one(n - 1, word_carry) : word_carry;
+  for (size_t i = 0; i < limbs; ++i) {
+    Limbs<NativeLimb>{r}.set(i, step(ConstLimbs<NativeLimb>{a}[i], ConstLimbs<NativeLimb>{b}[i], carry));
+  }
+  auto word_carry = static_cast<uint32_t>(carry);
+  if (n % kLimbWords<NativeLimb> != 0) r[n - 1] = step(a[n - 1], b[n - 1], word_carry);
+  return word_carry;
+}
+
+template <class Limb>
+VELM_INLINE inline Limb multiply_add(Limb a, uint32_t w, Limb addend, Limb& carry) {
+  const Wide<Limb> sum = Wide<Limb>{a} * w + addend + carry;
+  carry = high_half<Limb>(sum);
+  return static_cast<Limb>(sum);
 }
 
 }  // namespace
@@ -31,23 +36,23 @@ int32_t z0_bn_cmp_words(const uint32_t* a, const uint32_t* b, uint32_t n) {
 }
 
 uint32_t z0_bn_add_words(uint32_t* r, const uint32_t* a, const uint32_t* b, uint32_t n) {
-  return carry_chain(r, a, b, n, [](auto x, auto y, auto carry) { return x + y + carry; });
+  return carry_chain(r, a, b, n, [](auto x, auto y, auto& carry) { return add_with_carry(x, y, carry); });
 }
 
 uint32_t z0_bn_sub_words(uint32_t* r, const uint32_t* a, const uint32_t* b, uint32_t n) {
-  return carry_chain(r, a, b, n, [](auto x, auto y, auto borrow) { return x - y - (borrow & 1); }) & 1;
+  return carry_chain(r, a, b, n, [](auto x, auto y, auto& borrow) { return subtract_with_borrow(x, y, borrow); });
 }
 
 uint32_t z0_bn_mul_words(uint32_t* r, const uint32_t* a, uint32_t n, uint32_t w) {
-  return carry_chain(r, a, a, n, [w](auto x, auto /*y*/, auto carry) { return x * w + carry; });
+  return carry_chain(r, a, a, n, [w](auto x, auto /*y*/, auto& carry) { return multiply_add(x, w, {}, carry); });
 }
 
 uint32_t z0_bn_mul_add_words(uint32_t* r, const uint32_t* a, uint32_t n, uint32_t w) {
-  return carry_chain(r, a, r, n, [w](auto x, auto y, auto carry) { return x * w + y + carry; });
+  return carry_chain(r, a, r, n, [w](auto x, auto y, auto& carry) { return multiply_add(x, w, y, carry); });
 }
 
 void z0_bn_2s_comp(uint32_t* r, const uint32_t* a, uint32_t n) {
-  carry_chain(r, a, a, n, [](auto x, auto /*y*/, auto borrow) { return -x - (borrow & 1); });
+  carry_chain(r, a, a, n, [](auto x, auto /*y*/, auto& borrow) { return subtract_with_borrow({}, x, borrow); });
 }
 
 uint32_t z0_bn_abs_sub_words(uint32_t* r, const uint32_t* a, const uint32_t* b, uint32_t n) {
