@@ -133,24 +133,37 @@ LayerStatus z0_cipher_des3_set_key(Z1_CIPH_CTX& ctx, Bytes key, const uint8_t* i
   return LayerStatus::kOk;
 }
 
+using SpLookup = TableRows<kBoxes, 1U << kBoxInputBits>;
+
+// The cipher function. The boxes fill different bits, so any of three operators joins them, and mixing the operators
+// keeps the compiler from turning the tree into one long chain.
+VELM_INLINE inline uint32_t f(const SpLookup& sp, uint32_t half, const RoundKey& key) {
+  const auto s = [&](int box) VELM_INLINE {
+    const uint32_t inputs = half ^ (box % 2 != 0 ? key.odd_boxes : key.even_boxes);
+    return sp(box - 1, std::rotr(inputs, 4 * box - 2) & 0x3f);
+  };
+  return ((s(1) ^ s(3)) | (s(5) ^ s(7))) + ((s(2) ^ s(4)) | (s(6) ^ s(8)));
+}
+
 // Encrypts or decrypts, as the schedules have it. Between two passes the permutations would cancel out.
 template <size_t kPasses, size_t kUnrolledRounds>
 class Rounds {
  public:
   using Block = Block8;
 
-  VELM_INLINE explicit Rounds(const void* sched)
-      : schedules_(*static_cast<const Schedules<kPasses>*>(sched)), sp_(schedules_[0].sp) {}
+  explicit Rounds(const void* sched) : schedules_(*static_cast<const Schedules<kPasses>*>(sched)) {}
 
-  VELM_INLINE Block operator()(const Block& block) const {
+  // A call costs little beside the rounds, so the modes share one copy of them.
+  [[gnu::noinline]] Block operator()(Block block) const {
+    const SpLookup sp(schedules_[0].sp);
     const Halves halves = initial_permutation(block);
     uint32_t left = std::rotl(halves.left, kHalfRotation);
     uint32_t right = std::rotl(halves.right, kHalfRotation);
     for (const Schedule& schedule : schedules_) {
       for (size_t round = 0; round < kRounds; round += kUnrolledRounds) {
         unroll<kUnrolledRounds / 2>([&](size_t pair) VELM_INLINE {
-          left ^= f(right, schedule.keys[round + 2 * pair]);
-          right ^= f(left, schedule.keys[round + 2 * pair + 1]);
+          left ^= f(sp, right, schedule.keys[round + 2 * pair]);
+          right ^= f(sp, left, schedule.keys[round + 2 * pair + 1]);
         });
       }
       std::swap(left, right);
@@ -159,15 +172,7 @@ class Rounds {
   }
 
  private:
-  VELM_INLINE uint32_t f(uint32_t half, const RoundKey& key) const {
-    const uint32_t inputs[] = {half ^ key.odd_boxes, std::rotr(half ^ key.even_boxes, 4)};
-    uint32_t result = 0;
-    unroll<kBoxes>([&](size_t box) VELM_INLINE { result ^= sp_(box, (inputs[box % 2] >> (box / 2 * 8 + 2)) & 0x3f); });
-    return result;
-  }
-
   const Schedules<kPasses>& schedules_;
-  TableRows<kBoxes, 1U << kBoxInputBits> sp_;
 };
 
 template <size_t kPasses, size_t kUnrolledRounds, auto kSetKey, auto kSetKeyForEncryption>

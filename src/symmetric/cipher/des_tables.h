@@ -68,8 +68,7 @@ inline constexpr uint8_t kPc2[2][kChosenBits] = {
 // The half keys turn by one bit before each round, and by one more where this says so.
 inline constexpr uint8_t shifts2[kRounds] = {0, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0};
 
-// The rounds keep both halves rotated left by this much. The inputs of S1, S3, S5 and S7 are then the top six bits of
-// the four bytes, and four more bits of rotation to the right bring those of S2, S4, S6 and S8 there.
+// The rounds keep both halves rotated left by this much. The input of box n then starts at position 4n - 2.
 inline constexpr int kHalfRotation = 3;
 
 using SpTables = std::array<std::array<uint32_t, 1U << kBoxInputBits>, kBoxes>;

@@ -1,4 +1,4 @@
-// The modes of SP 800-38A. Each driver is instantiated on its block function, so the rounds run inside its loop.
+// The modes of SP 800-38A. Each driver is instantiated on its block function, so the rounds can run inside its loop.
 //
 // An `Encrypt` or `Decrypt` is made from a context's schedule and maps one Block to the next. Every driver reads its
 // input before it writes the same place of the output, so the two may be one buffer.
@@ -62,6 +62,7 @@ LayerStatus z0_cipher_ecb(Z1_CIPH_CTX& ctx, uint8_t* out, Bytes in) {
   return LayerStatus::kOk;
 }
 
+// Each direction is a function of its own, which leaves all the registers to its loop.
 template <class Encrypt, class Block = typename Encrypt::Block>
 [[gnu::noinline]] void z0_cipher_cbc_enc(Z1_CIPH_CTX& ctx, uint8_t* out, Bytes in) {
   const Encrypt encrypt(ctx.sched);
