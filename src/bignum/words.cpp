@@ -10,7 +10,6 @@ template <class Step>
 VELM_INLINE inline uint32_t carry_chain(uint32_t* r, const uint32_t* a, const uint32_t* b, uint32_t n, Step step) {
   const size_t limbs = n / kLimbWords<NativeLimb>;
   NativeLimb carry = 0;
-#pragma GCC unroll 4
   for (size_t i = 0; i < limbs; ++i) {
     Limbs<NativeLimb>{r}.set(i, step(ConstLimbs<NativeLimb>{a}[i], ConstLimbs<NativeLimb>{b}[i], carry));
   }
