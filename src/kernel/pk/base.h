@@ -1,0 +1,46 @@
+// What the RSA, DSA and Diffie-Hellman kernels share: a chain of layers, and the item maps that configure it.
+#pragma once
+
+#include <velm/pk_info.h>
+
+#include "bignum/library.h"
+#include "kernel/pk/item_map.h"
+
+namespace velm {
+
+// A public-key kernel's record is this, or a struct that derives from this alone.
+struct Z_CK_PK_BASE_CTX {
+  Owned<Z_CR> cached_random;  // one that the kernel made for itself
+  Owned<Z1_BN_LIB> library;
+  Owned<Z2_ALG_CTX> chain;  // it points into the two above, so it ends first
+  InfoMap info_map;
+  bool applied;  // the init rows have configured the chain, and nothing has been set since
+};
+
+inline Z_CK_PK_BASE_CTX& base_of(const Z_CR* object) { return state_of<Z_CK_PK_BASE_CTX>(object); }
+inline Z2_ALG_CTX* chain_of(const Z_CR* object) { return base_of(object).chain.get(); }
+
+// Gives a new record its information rows, an item list and, unless `lookup` is NULL, a big-number library.
+Status z_ck_pk_base_ctx_init(Z_CR* object, InfoMap info_map, MethodLookup lookup);
+
+// The body of a create slot. The free slot is destroy_state<State>.
+template <std::derived_from<Z_CK_PK_BASE_CTX> State>
+Status z_ck_pk_new(Z_CR* object, InfoMap info_map, MethodLookup lookup) {
+  TRY(create_state<State>(object));
+  return z_ck_pk_base_ctx_init(object, info_map, lookup);
+}
+
+// The get_info and set_info slots over the record's rows. After a set, the chain is configured again.
+Status z_ck_pk_get(Z_CR* object, int32_t id, void* out);
+Status z_ck_pk_set(Z_CR* object, int32_t id, const void* value);
+
+// Replaces the chain by an unconfigured one that is bound to the library. A failure leaves no chain.
+Status z_ck_pk_new_chain(Z_CR* object, const Z2_ALG_MFUNC* layers);
+
+// Puts a layer in front of a chain, which may be empty. A failure leaves it as it was.
+Status z_ck_pk_push_meth(Owned<Z2_ALG_CTX>& chain, const Z2_ALG_METH* method);
+
+// Runs the init rows, unless they are applied.
+Status z_ck_pk_apply(Z_CR* object, InitMap init_map);
+
+}  // namespace velm

@@ -1,0 +1,157 @@
+// Item maps: the constant rows that make a public-key kernel declarative, and the handlers that the rows name.
+//
+// A setting or a key field is not sent to the chain of layers at once. It is kept in the object's item list, under the
+// pair that also names it on the chain, and the init rows copy the items over before an operation.
+//
+// Rows stand in the order in which they are visited: for an information id the first row wins.
+#pragma once
+
+#include <algorithm>
+#include <array>
+
+#include "common/items/items.h"
+#include "kernel/kernel.h"
+#include "pkalg/chain.h"
+
+namespace velm {
+
+// The flags of the rows.
+inline constexpr uint32_t kHeld = 0x1000;  // a get reads the item list, not the chain
+inline constexpr uint32_t kOptional = 0x2000;
+inline constexpr uint32_t kDomainPart = 0x10000;
+inline constexpr uint32_t kPrivatePart = 0x20000;
+inline constexpr uint32_t kPublicPart = 0x40000;
+inline constexpr uint32_t kAllParts = kDomainPart | kPrivatePart | kPublicPart;
+
+// Connects an information id to an item. A row without the handler that is wanted is passed over.
+struct Z_CK_INFO_MAP_ROW {
+  int32_t id;
+  ItemKey item;
+  Status (*get)(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item, bool held, void* out);
+  Status (*set)(Z_CR* object, ItemKey item, const void* value);
+  uint32_t flags;
+};
+
+// Connects a field of a key object to an item. get fills the key object, set reads it.
+struct Z_CK_PKEY_MAP_ROW {
+  int32_t field;
+  ItemKey item;
+  Status (*get)(Z_CR* object, Z2_ALG_CTX* chain, const Z_CK_PKEY_MAP_ROW& row, Z_PKEY* key);
+  Status (*set)(Z_CR* object, const Z_CK_PKEY_MAP_ROW& row, Z_PKEY* key);
+  uint32_t flags;
+};
+
+// Configures one parameter of a chain: with set if the object holds the item, else with set_default.
+struct Z_CK_INIT_MAP_ROW {
+  ItemKey item;
+  Status (*set)(Z_CR* object, Z2_ALG_CTX* chain, const Z_EITEM& entry);
+  Status (*set_default)(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item);
+  uint32_t flags;
+};
+
+using InfoMap = std::span<const Z_CK_INFO_MAP_ROW>;
+using KeyMap = std::span<const Z_CK_PKEY_MAP_ROW>;
+using InitMap = std::span<const Z_CK_INIT_MAP_ROW>;
+
+// One map of two, at compile time. A kernel puts its own rows in front of those that it shares.
+template <class Row, size_t kFront, size_t kBack>
+consteval auto join(const std::array<Row, kFront>& front, const std::array<Row, kBack>& back) {
+  std::array<Row, kFront + kBack> rows = {};
+  std::ranges::copy(back, std::ranges::copy(front, rows.begin()).out);
+  return rows;
+}
+
+// The walks. Each stops at its first failure and leaves what the rows before have done.
+
+// Z_ERR_NOT_SUPPORTED when no row serves the id in that direction.
+Status z_ck_pk_get_info(Z_CR* object, Z2_ALG_CTX* chain, InfoMap map, int32_t id, void* out);
+Status z_ck_pk_set_info(Z_CR* object, InfoMap map, int32_t id, const void* value);
+
+// A row with neither item nor default is Z_ERR_NOT_FOUND. kOptional forgives that and a failed default, not a failed
+// set.
+Status z_ck_pk_alg_init(Z_CR* object, Z2_ALG_CTX* chain, InitMap map);
+
+// Loads the rows that have a flag of `parts`. One with a flag of `tolerated` may be missing; its item is then gone.
+Status z_ck_pkey_set_items(Z_CR* object, Z_PKEY* key, KeyMap map, uint32_t parts, uint32_t tolerated);
+
+// Stores the rows that have a flag of `parts`.
+Status z_ck_pkey_get_items(Z_CR* object, Z_PKEY* key, Z2_ALG_CTX* chain, KeyMap map, uint32_t parts);
+
+// The items of an object. Their bytes are wiped when they are replaced or deleted.
+
+enum class ItemType : uint32_t { kText = 0, kBytes = 256, kUnsigned = 257, kLong = 258, kRandom = 272, kDigest = 273 };
+
+// NULL when the object does not hold it.
+inline const Z_EITEM* find_item(const Z_CR* object, ItemKey item) {
+  return find_item(object->items, item.type, item.id);
+}
+inline void delete_item(Z_CR* object, ItemKey item) { Z_EITEMS_delete(object->items, item.type, item.id, 0); }
+
+constexpr ItemKey key_of(const Z_EITEM& entry) { return {entry.type, entry.id}; }
+constexpr uint32_t number_of(const Z_EITEM& entry) { return entry.length; }
+constexpr Status check_type(const Z_EITEM& entry, ItemType type) {
+  return entry.data_type == static_cast<uint32_t>(type) ? Z_OK : Z_ERR_BAD_TYPE;
+}
+
+Status store_bytes(Z_CR* object, ItemKey item, Bytes bytes);
+Status store_number(Z_CR* object, ItemKey item, uint32_t number);
+Status store_digest(Z_CR* object, ItemKey item, const Z1_DGST_METH* method);
+
+// Z2_ALG_CTX_set with an API status.
+Status set_on_chain(Z2_ALG_CTX* chain, ItemKey item, const void* value);
+inline Status set_bytes_on_chain(Z2_ALG_CTX* chain, ItemKey item, Bytes bytes) {
+  return set_on_chain(chain, item, &bytes);
+}
+inline Status set_number_on_chain(Z2_ALG_CTX* chain, ItemKey item, uint32_t number) {
+  return set_on_chain(chain, item, &number);
+}
+Status set_random_on_chain(Z2_ALG_CTX* chain, ItemKey item, Z_CR* random);
+
+// A number in the fewest big-endian bytes, which lie in `room`.
+Bytes ck_pk_long2bnbin(uint32_t number, std::array<uint8_t, sizeof(uint32_t)>& room);
+
+// From the caller to the item list.
+Status z_ck_info_set_uint(Z_CR* object, ItemKey item, const void* value);
+Status z_ck_info_set_uint_bn(Z_CR* object, ItemKey item, const void* value);  // a uint32_t, kept as bytes
+Status z_ck_info_set_item(Z_CR* object, ItemKey item, const void* value);
+Status z_ck_info_set_rand(Z_CR* object, ItemKey item, const void* value);
+Status z_ck_info_set_old_rand(Z_CR* object, ItemKey item, const void* value);  // its wrapper becomes the cached random
+Status z_ck_info_set_dgst(Z_CR* object, ItemKey item, const void* value);
+Status z_ck_info_set_ignore(Z_CR* object, ItemKey item, const void* value);
+
+// To the caller. Bytes and names that come from the chain are kept as the item, which lends them.
+Status z_ck_info_get_uint(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item, bool held, void* out);
+Status z_ck_info_get_long(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item, bool held, void* out);
+Status z_ck_info_get_item(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item, bool held, void* out);
+Status z_ck_info_get_optname(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item, bool held, void* out);
+
+// From the item list to the chain.
+Status z_ck_alg_set_item(Z_CR* object, Z2_ALG_CTX* chain, const Z_EITEM& entry);
+Status z_ck_alg_set_uint(Z_CR* object, Z2_ALG_CTX* chain, const Z_EITEM& entry);
+Status z_ck_alg_set_rbg(Z_CR* object, Z2_ALG_CTX* chain, const Z_EITEM& entry);
+Status z_ck_alg_set_dgst(Z_CR* object, Z2_ALG_CTX* chain, const Z_EITEM& entry);
+
+// The context's default random object, else the cached one, which is made if need be.
+Status z_ck_alg_set_def_rbg(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item);
+
+// The item's random object, else the context's default one, else the cached one, else Z_ERR_NOT_FOUND. It is lent.
+Status z_ck_pk_get_rbg(Z_CR* object, ItemKey item, Z_CR** random);
+
+// From a key object to the item list.
+Status z_ck_pkey_set_uint(Z_CR* object, const Z_CK_PKEY_MAP_ROW& row, Z_PKEY* key);
+Status z_ck_pkey_set_item(Z_CR* object, const Z_CK_PKEY_MAP_ROW& row, Z_PKEY* key);
+
+// To a key object.
+Status z_ck_pkey_get_uint(Z_CR* object, Z2_ALG_CTX* chain, const Z_CK_PKEY_MAP_ROW& row, Z_PKEY* key);
+Status z_ck_pkey_get_long_uint(Z_CR* object, Z2_ALG_CTX* chain, const Z_CK_PKEY_MAP_ROW& row, Z_PKEY* key);
+Status z_ck_pkey_get_long_bn(Z_CR* object, Z2_ALG_CTX* chain, const Z_CK_PKEY_MAP_ROW& row, Z_PKEY* key);
+Status z_ck_pkey_get_item(Z_CR* object, Z2_ALG_CTX* chain, const Z_CK_PKEY_MAP_ROW& row, Z_PKEY* key);
+
+// The information ids that every public-key kernel serves.
+inline constexpr auto kCommonInfoRows = std::to_array<Z_CK_INFO_MAP_ROW>({
+    {.id = Z_CR_INFO_RANDOM, .item = kItemRandom, .set = z_ck_info_set_rand},
+    {.id = Z_CR_INFO_RANDOM_OLD, .item = kItemRandom, .set = z_ck_info_set_old_rand},
+    {.id = Z_CR_INFO_IMPLEMENTATION_NAME, .item = kItemMethodName, .get = z_ck_info_get_optname},
+});
+
+}  // namespace velm
