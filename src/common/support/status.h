@@ -15,6 +15,7 @@ using Status = Z_STATUS;
 // clang-format off
 enum class [[nodiscard]] LayerStatus : int32_t {
   kOk = 0,
+  kStrengthRefused = 1,
   kFailed = 10001,
   kNoMemory = 10003,
   kMissingValue = 10006,
