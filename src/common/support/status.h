@@ -16,6 +16,7 @@ using Status = Z_STATUS;
 enum class [[nodiscard]] LayerStatus : int32_t {
   kOk = 0,
   kStrengthRefused = 1,
+  kNoSuchComponent = 1,  // a key generator has been asked for a number that its key does not have
   kFailed = 10001,
   kNoMemory = 10003,
   kMissingValue = 10006,
