@@ -117,6 +117,17 @@ LayerStatus digest_pieces(Z1_DGST_CTX* ctx, std::initializer_list<Bytes> pieces,
   return Z1_DGST_CTX_final(ctx, out);
 }
 
+LayerStatus compress_one_block(Z1_DGST_CTX* ctx, Bytes block, uint8_t* out) {
+  TRY(check(ctx));
+  const digest_block* block_set = ctx->meth->block_set;
+  if (block_set == nullptr) return LayerStatus::kUnsuitableDigest;
+  if (block.size() != ctx->meth->block_size) return LayerStatus::kBadLength;
+  block_set->init(ctx->alg);
+  block_set->block(ctx->alg, block);
+  block_set->final(ctx->alg, out);
+  return Z1_DGST_CTX_init(ctx);
+}
+
 LayerStatus Z1_DGST_METH_ctrl(const Z1_DGST_METH* meth, Z1_DGST_CTX* ctx, DigestControl id, uint32_t* number,
                               void* pointer) {
   if (meth == nullptr && ctx != nullptr) meth = ctx->meth;

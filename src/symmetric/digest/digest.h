@@ -116,6 +116,10 @@ LayerStatus Z1_DGST_CTX_digest(Z1_DGST_CTX* ctx, Bytes data, uint8_t* out);
 // The same for a message that lies in several pieces.
 LayerStatus digest_pieces(Z1_DGST_CTX* ctx, std::initializer_list<Bytes> pieces, uint8_t* out);
 
+// The bare compression function, as FIPS 186-2, appendix 3.3 uses it: runs one block from the initial value, without
+// padding, and writes the chaining value as a digest. A method without a block set is kUnsuitableDigest.
+LayerStatus compress_one_block(Z1_DGST_CTX* ctx, Bytes block, uint8_t* out);
+
 // A NULL method means the context's.
 LayerStatus Z1_DGST_METH_ctrl(const Z1_DGST_METH* meth, Z1_DGST_CTX* ctx, DigestControl id, uint32_t* number,
                               void* pointer);
@@ -135,5 +139,10 @@ LayerStatus Z1_DGST_CTX_set_state(Z1_DGST_CTX* ctx, Bytes in, uint32_t* used);
 
 // Exports one context's state and imports it into the other.
 LayerStatus carry_state(Z1_DGST_CTX* from, Z1_DGST_CTX* to);
+
+// Sets a context to where another stands, by a plain copy. Both have the same method, and it has a block set.
+inline void assign_state(Z1_DGST_CTX& to, const Z1_DGST_CTX& from) {
+  std::memcpy(to.drv, from.drv, from.size - sizeof(Z1_DGST_CTX));
+}
 
 }  // namespace velm
