@@ -26,16 +26,16 @@ inline constexpr uint32_t kAllParts = kDomainPart | kPrivatePart | kPublicPart;
 // Connects an information id to an item. A row without the handler that is wanted is passed over.
 struct Z_CK_INFO_MAP_ROW {
   int32_t id;
-  ItemKey item;
-  Status (*get)(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item, bool held, void* out);
-  Status (*set)(Z_CR* object, ItemKey item, const void* value);
+  AlgItem item;
+  Status (*get)(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item, bool held, void* out);
+  Status (*set)(Z_CR* object, AlgItem item, const void* value);
   uint32_t flags;
 };
 
 // Connects a field of a key object to an item. get fills the key object, set reads it.
 struct Z_CK_PKEY_MAP_ROW {
   int32_t field;
-  ItemKey item;
+  AlgItem item;
   Status (*get)(Z_CR* object, Z2_ALG_CTX* chain, const Z_CK_PKEY_MAP_ROW& row, Z_PKEY* key);
   Status (*set)(Z_CR* object, const Z_CK_PKEY_MAP_ROW& row, Z_PKEY* key);
   uint32_t flags;
@@ -43,9 +43,9 @@ struct Z_CK_PKEY_MAP_ROW {
 
 // Configures one parameter of a chain: with set if the object holds the item, else with set_default.
 struct Z_CK_INIT_MAP_ROW {
-  ItemKey item;
+  AlgItem item;
   Status (*set)(Z_CR* object, Z2_ALG_CTX* chain, const Z_EITEM& entry);
-  Status (*set_default)(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item);
+  Status (*set_default)(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item);
   uint32_t flags;
 };
 
@@ -82,48 +82,53 @@ Status z_ck_pkey_get_items(Z_CR* object, Z_PKEY* key, Z2_ALG_CTX* chain, KeyMap 
 enum class ItemType : uint32_t { kText = 0, kBytes = 256, kUnsigned = 257, kLong = 258, kRandom = 272, kDigest = 273 };
 
 // NULL when the object does not hold it.
-inline const Z_EITEM* find_item(const Z_CR* object, ItemKey item) {
+inline const Z_EITEM* find_item(const Z_CR* object, AlgItem item) {
   return find_item(object->items, item.type, item.id);
 }
-inline void delete_item(Z_CR* object, ItemKey item) { Z_EITEMS_delete(object->items, item.type, item.id, 0); }
+inline void delete_item(Z_CR* object, AlgItem item) { Z_EITEMS_delete(object->items, item.type, item.id, 0); }
 
-constexpr ItemKey key_of(const Z_EITEM& entry) { return {entry.type, entry.id}; }
+constexpr AlgItem key_of(const Z_EITEM& entry) { return {entry.type, entry.id}; }
 constexpr uint32_t number_of(const Z_EITEM& entry) { return entry.length; }
 constexpr Status check_type(const Z_EITEM& entry, ItemType type) {
   return entry.data_type == static_cast<uint32_t>(type) ? Z_OK : Z_ERR_BAD_TYPE;
 }
 
-Status store_bytes(Z_CR* object, ItemKey item, Bytes bytes);
-Status store_number(Z_CR* object, ItemKey item, uint32_t number);
-Status store_digest(Z_CR* object, ItemKey item, const Z1_DGST_METH* method);
+// Z_ERR_ALLOC_FAILURE leaves the old item. Otherwise it is replaced.
+Status store_item(Z_CR* object, AlgItem item, ItemType type, const void* data, uint32_t length, uint32_t flags = 0);
+Status store_bytes(Z_CR* object, AlgItem item, Bytes bytes);
+Status store_number(Z_CR* object, AlgItem item, uint32_t number);
+Status store_digest(Z_CR* object, AlgItem item, const Z1_DGST_METH* method);
 
-// Z2_ALG_CTX_set with an API status.
-Status set_on_chain(Z2_ALG_CTX* chain, ItemKey item, const void* value);
-inline Status set_bytes_on_chain(Z2_ALG_CTX* chain, ItemKey item, Bytes bytes) {
-  return set_on_chain(chain, item, &bytes);
+// The sets of a chain, with API statuses.
+inline Status set_on_chain(Z2_ALG_CTX* chain, AlgItem item, const void* value) {
+  return z_ck_err_conv(Z2_ALG_CTX_set(chain, item, value));
 }
-inline Status set_number_on_chain(Z2_ALG_CTX* chain, ItemKey item, uint32_t number) {
-  return set_on_chain(chain, item, &number);
+inline Status set_bytes_on_chain(Z2_ALG_CTX* chain, AlgItem item, Bytes bytes) {
+  return z_ck_err_conv(set_bytes(chain, item, bytes));
 }
-Status set_random_on_chain(Z2_ALG_CTX* chain, ItemKey item, Z_CR* random);
+inline Status set_number_on_chain(Z2_ALG_CTX* chain, AlgItem item, uint32_t number) {
+  return z_ck_err_conv(set_number(chain, item, number));
+}
+Status set_random_on_chain(Z2_ALG_CTX* chain, AlgItem item, Z_CR* random);
 
 // A number in the fewest big-endian bytes, which lie in `room`.
 Bytes ck_pk_long2bnbin(uint32_t number, std::array<uint8_t, sizeof(uint32_t)>& room);
 
 // From the caller to the item list.
-Status z_ck_info_set_uint(Z_CR* object, ItemKey item, const void* value);
-Status z_ck_info_set_uint_bn(Z_CR* object, ItemKey item, const void* value);  // a uint32_t, kept as bytes
-Status z_ck_info_set_item(Z_CR* object, ItemKey item, const void* value);
-Status z_ck_info_set_rand(Z_CR* object, ItemKey item, const void* value);
-Status z_ck_info_set_old_rand(Z_CR* object, ItemKey item, const void* value);  // its wrapper becomes the cached random
-Status z_ck_info_set_dgst(Z_CR* object, ItemKey item, const void* value);
-Status z_ck_info_set_ignore(Z_CR* object, ItemKey item, const void* value);
+Status z_ck_info_set_uint(Z_CR* object, AlgItem item, const void* value);
+Status z_ck_info_set_uint_bn(Z_CR* object, AlgItem item, const void* value);  // a uint32_t, kept as bytes
+Status z_ck_info_set_item(Z_CR* object, AlgItem item, const void* value);
+Status z_ck_info_set_rand(Z_CR* object, AlgItem item, const void* value);
+Status z_ck_info_set_old_rand(Z_CR* object, AlgItem item, const void* value);  // its wrapper becomes the cached random
+Status z_ck_info_set_dgst(Z_CR* object, AlgItem item, const void* value);
+Status z_ck_info_set_ignore(Z_CR* object, AlgItem item, const void* value);
 
-// To the caller. Bytes and names that come from the chain are kept as the item, which lends them.
-Status z_ck_info_get_uint(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item, bool held, void* out);
-Status z_ck_info_get_long(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item, bool held, void* out);
-Status z_ck_info_get_item(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item, bool held, void* out);
-Status z_ck_info_get_optname(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item, bool held, void* out);
+// To the caller. Bytes and names that come from the chain are kept as the item, which lends them. A number that the
+// chain does not have yet is answered as no bytes, and leaves the item alone.
+Status z_ck_info_get_uint(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item, bool held, void* out);
+Status z_ck_info_get_long(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item, bool held, void* out);
+Status z_ck_info_get_item(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item, bool held, void* out);
+Status z_ck_info_get_optname(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item, bool held, void* out);
 
 // From the item list to the chain.
 Status z_ck_alg_set_item(Z_CR* object, Z2_ALG_CTX* chain, const Z_EITEM& entry);
@@ -131,11 +136,11 @@ Status z_ck_alg_set_uint(Z_CR* object, Z2_ALG_CTX* chain, const Z_EITEM& entry);
 Status z_ck_alg_set_rbg(Z_CR* object, Z2_ALG_CTX* chain, const Z_EITEM& entry);
 Status z_ck_alg_set_dgst(Z_CR* object, Z2_ALG_CTX* chain, const Z_EITEM& entry);
 
-// The context's default random object, else the cached one, which is made if need be.
-Status z_ck_alg_set_def_rbg(Z_CR* object, Z2_ALG_CTX* chain, ItemKey item);
+// The context's default random object, else the cached one, which is made if need be. It is told to gather entropy.
+Status z_ck_alg_set_def_rbg(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item);
 
 // The item's random object, else the context's default one, else the cached one, else Z_ERR_NOT_FOUND. It is lent.
-Status z_ck_pk_get_rbg(Z_CR* object, ItemKey item, Z_CR** random);
+Status z_ck_pk_get_rbg(Z_CR* object, AlgItem item, Z_CR** random);
 
 // From a key object to the item list.
 Status z_ck_pkey_set_uint(Z_CR* object, const Z_CK_PKEY_MAP_ROW& row, Z_PKEY* key);
@@ -151,7 +156,7 @@ Status z_ck_pkey_get_item(Z_CR* object, Z2_ALG_CTX* chain, const Z_CK_PKEY_MAP_R
 inline constexpr auto kCommonInfoRows = std::to_array<Z_CK_INFO_MAP_ROW>({
     {.id = Z_CR_INFO_RANDOM, .item = kItemRandom, .set = z_ck_info_set_rand},
     {.id = Z_CR_INFO_RANDOM_OLD, .item = kItemRandom, .set = z_ck_info_set_old_rand},
-    {.id = Z_CR_INFO_IMPLEMENTATION_NAME, .item = kItemMethodName, .get = z_ck_info_get_optname},
+    {.id = Z_CR_INFO_IMPLEMENTATION_NAME, .item = kQueryMethodName, .get = z_ck_info_get_optname},
 });
 
 }  // namespace velm
