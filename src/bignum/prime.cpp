@@ -103,6 +103,11 @@ void small_residues(uint16_t* residues, const Z1_BN& x, const Z1_BN_PRIME_CTX& p
   }
 }
 
+bool has_small_factor(Z1_BN_PRIME_CTX& pctx, const Z1_BN& x) {
+  small_residues(pctx.residues, x, pctx);
+  return std::count(pctx.residues, pctx.residues + pctx.count, 0) != 0;
+}
+
 LayerStatus Z1_BN_generate_prime(Z1_BN_PRIME_CTX& pctx, Z1_BN& bn, int32_t bits, Z1_BN_CTX& ctx) {
   if (bits < min_prime_bits(pctx)) return ctx.record(LayerStatus::kBadParameter);
   for (bool prime = false; !prime;) {

@@ -33,6 +33,9 @@ LayerStatus Z1_BN_PRIME_CTX_setup(Z1_BN_PRIME_CTX& pctx, Z_RAND_CTX* rand, uint3
 // residues[i] = |x| mod primes[i], for each of the context's primes. `residues` holds pctx.count entries.
 void small_residues(uint16_t* residues, const Z1_BN& x, const Z1_BN_PRIME_CTX& pctx);
 
+// Whether one of the context's primes divides x, which must be beyond them all. The context's residues become x's.
+bool has_small_factor(Z1_BN_PRIME_CTX& pctx, const Z1_BN& x);
+
 // The tests. *prime is false after any failure, for 1 and for every even number. The first two draw a base for each
 // round, and answer kNoRandomSource, without recording it, when the context has no generator.
 LayerStatus Z1_BN_is_prime(bool* prime, const Z1_BN_PRIME_CTX& pctx, const Z1_BN& n, uint32_t rounds, Z1_BN_CTX& ctx);
