@@ -10,6 +10,7 @@
 namespace velm {
 
 inline constexpr int32_t kMaxDrbgStrength = 256;
+inline constexpr uint32_t kMaxHmacDrbgRequest = 65536;
 
 // An entropy input or a nonce.
 class SeedInput {
