@@ -2,7 +2,6 @@
 #include "entropy/derivation.h"
 #include "entropy/source.h"
 
-
 namespace velm {
 namespace {
 

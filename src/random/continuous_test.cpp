@@ -51,7 +51,8 @@ LayerStatus get(Z_RAND_CTX& ctx, int32_t id, int32_t sub, void* out) {
   const auto& self = state_of<ContinuousTest>(ctx);
   switch (id) {
     case kRandContinuousTest: return layer_answer<uint32_t>(out, self.on);
-    case kRandTestStatus: return sub == kTestHasFailed ? layer_answer<uint32_t>(out, self.has_failed) : LayerStatus::kOk;
+    case kRandTestStatus:
+      return sub == kTestHasFailed ? layer_answer<uint32_t>(out, self.has_failed) : LayerStatus::kOk;
     default: return forward_or<Z_RAND_CTX_get>(ctx, id, sub, out);
   }
 }
