@@ -10,7 +10,7 @@
 #include <array>
 
 #include "common/items/items.h"
-#include "kernel/kernel.h"
+#include "kernel/resources.h"
 #include "pkalg/chain.h"
 
 namespace velm {
