@@ -81,16 +81,28 @@ const Z1_BN_EC_METH* Z1_BN_EC_METH_p256_64() { return &kP256; }
 const Z1_BN_EC_METH* Z1_BN_EC_METH_p384_64() { return &kP384; }
 const Z1_BN_EC_METH* Z1_BN_EC_METH_p521_64() { return &kP521; }
 
-LayerStatus Z1_BN_EC_CTX_set_p256_base_fast(Z1_BN_EC_CTX& ec) { return set_up(ec, kP256, z0_p256v1Prime, p256AccelTableFast); }
+LayerStatus Z1_BN_EC_CTX_set_p256_base_fast(Z1_BN_EC_CTX& ec) {
+  return set_up(ec, kP256, z0_p256v1Prime, p256AccelTableFast);
+}
 
-LayerStatus Z1_BN_EC_CTX_set_p256_base_q_fast(Z1_BN_EC_CTX& ec) { return set_up(ec, kP256, z0_p256v1Prime, p256QAccelTableFast); }
+LayerStatus Z1_BN_EC_CTX_set_p256_base_q_fast(Z1_BN_EC_CTX& ec) {
+  return set_up(ec, kP256, z0_p256v1Prime, p256QAccelTableFast);
+}
 
-LayerStatus Z1_BN_EC_CTX_set_p384_base_fast(Z1_BN_EC_CTX& ec) { return set_up(ec, kP384, z0_p384v1Prime, p384AccelTableFast); }
+LayerStatus Z1_BN_EC_CTX_set_p384_base_fast(Z1_BN_EC_CTX& ec) {
+  return set_up(ec, kP384, z0_p384v1Prime, p384AccelTableFast);
+}
 
-LayerStatus Z1_BN_EC_CTX_set_p384_base_q_fast(Z1_BN_EC_CTX& ec) { return set_up(ec, kP384, z0_p384v1Prime, p384QAccelTableFast); }
+LayerStatus Z1_BN_EC_CTX_set_p384_base_q_fast(Z1_BN_EC_CTX& ec) {
+  return set_up(ec, kP384, z0_p384v1Prime, p384QAccelTableFast);
+}
 
-LayerStatus Z1_BN_EC_CTX_set_p521_base_fast(Z1_BN_EC_CTX& ec) { return set_up(ec, kP521, z0_p521v1Prime, p521AccelTableFast); }
+LayerStatus Z1_BN_EC_CTX_set_p521_base_fast(Z1_BN_EC_CTX& ec) {
+  return set_up(ec, kP521, z0_p521v1Prime, p521AccelTableFast);
+}
 
-LayerStatus Z1_BN_EC_CTX_set_p521_base_q_fast(Z1_BN_EC_CTX& ec) { return set_up(ec, kP521, z0_p521v1Prime, p521QAccelTableFast); }
+LayerStatus Z1_BN_EC_CTX_set_p521_base_q_fast(Z1_BN_EC_CTX& ec) {
+  return set_up(ec, kP521, z0_p521v1Prime, p521QAccelTableFast);
+}
 
 }  // namespace velm
