@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "common/support/value.h"
 #include "ec/curves.h"
 #include "random/drbg.h"
+#include "random/toolbox.h"
 
 namespace velm {
 namespace {
@@ -157,19 +157,19 @@ LayerStatus generate(Z_RAND_CTX& ctx, MutableBytes out, uint32_t* produced) {
   const size_t block_size = state.curve.block_size();
   const bool exhausted = state.counter > kReseedInterval - ceil_div(out.size(), block_size);
   if (exhausted || has_flag(ctx, kRandFlagPredictionResistance)) {
-    TRY(reseed(ctx, std::exchange(addin, {})));
+    TRY(reseed(ctx, addin));
   } else if (!addin.empty()) {
-    TRY(mix_in(ctx, std::exchange(addin, {})));
+    TRY(mix_in(ctx, addin));
   }
+  addin = {};
 
   for (MutableBytes rest = out; !rest.empty();) TRY(next_block(state, take(rest, std::min(block_size, rest.size()))));
   TRY(advance(state));
-  *produced = length_of(out);
-  return LayerStatus::kOk;
+  return report_filled(out, produced);
 }
 
 LayerStatus write_state(DualEc& state, Bytes s) {
-  if (s.size() != state.curve.seed_size()) return LayerStatus::kBadLength;
+  if (s.data() == nullptr || s.size() != state.curve.seed_size()) return LayerStatus::kBadLength;
   if (s.front() >> (8 - state.curve.spare_bits()) != 0) return LayerStatus::kBadValue;
   copy_bytes(state.s.bytes().data(), s);
   return LayerStatus::kOk;
@@ -198,11 +198,7 @@ LayerStatus set(Z_RAND_CTX& ctx, int32_t id, int32_t sub, const void* value) {
 }
 
 LayerStatus get(Z_RAND_CTX& ctx, int32_t id, int32_t /*sub*/, void* out) {
-  switch (id) {
-    case kRandBlockSize: return layer_answer<uint32_t>(out, state_of<DualEc>(ctx).curve.block_size());
-    case kRandName: return layer_answer<const char*>(out, "Elliptic Curve Random");
-    default: return LayerStatus::kOk;
-  }
+  return describe(id, out, "Elliptic Curve Random", state_of<DualEc>(ctx).curve.block_size());
 }
 
 LayerStatus ctrl(Z_RAND_CTX& ctx, int32_t command, int32_t sub, void* argument) {

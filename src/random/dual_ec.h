@@ -1,5 +1,4 @@
-// The Dual_EC_DRBG of SP 800-90A (2012), 10.3.1, with the points of its appendix A.1. methods.h has its getters and
-// ids.
+// The Dual_EC_DRBG of SP 800-90A (2012), 10.3.1, with the points of its A.1. methods.h has its getters and ids.
 //
 // NIST has withdrawn this generator: whoever chose Q may be able to predict its output. It is here for the peers and
 // validations that still ask for it.

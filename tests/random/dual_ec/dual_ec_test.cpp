@@ -1,6 +1,7 @@
 // The Dual EC mechanism on its own, with entropy that the test hands it piece by piece.
 #include "random/dual_ec.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "entropy/methods.h"
