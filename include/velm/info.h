@@ -40,6 +40,7 @@ enum {
 /* The object flags that the module uses. The other bits are the caller's. */
 enum {
   Z_CR_FLAG_INITIALISED = 0x2,
+  Z_CR_FLAG_DSA_DER = 0x4,
   Z_CR_FLAG_OWNS_ITEMS = 0x8,
   Z_CR_FLAG_WEAK_KEY_TEST = 0x100,
   Z_CR_FLAG_ISO10126 = 0x200,

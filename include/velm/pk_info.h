@@ -57,4 +57,75 @@ enum {
   Z_CR_INFO_PUBLIC_EXPONENT = 31
 };
 
+/* DSA signatures and key generation.
+ *
+ * A signature is made over 20 bytes of digest and with a 160-bit q only; other lengths, and room below 40 bytes, are
+ * Z_ERR_BAD_LENGTH. A digest whose value is 0 or 1 is Z_ERR_BAD_DATA. A verification takes a digest of any length as
+ * one number. It accepts INTEGERs that lack their sign byte or have zeros to spare, and ignores bytes after s within
+ * the SEQUENCE, so one signature has several encodings.
+ *
+ * Key generation yields the same pair until the next init, or until p, q, g or x changes. Without a random object it
+ * makes an HMAC DRBG as strong as the parameters. */
+enum {
+  /* set: Z_ITEM. A signature's init replaces them by the key's. Key generation also has the gets. */
+  Z_CR_INFO_DSA_P = 26,
+  Z_CR_INFO_DSA_Q = 27,
+  Z_CR_INFO_DSA_G = 28,
+  /* The same. Key generation makes those that are not set, and its gets answer the pair made last. A y is taken on
+   * trust, and only together with an x. */
+  Z_CR_INFO_DSA_PUBLIC = 24,
+  Z_CR_INFO_DSA_PRIVATE = 25,
+
+  /* get, set itself: Z_PKEY*, whose p, q and g are written or read. Key generation. */
+  Z_CR_INFO_DSA_PARAMETERS = 32,
+
+  /* set: uint32_t, Z_CR_SIGNATURE_TYPE_DER, as at first, or any other value for r and s in 20 bytes each.
+   * get: uint32_t, Z_CR_FLAG_DSA_DER or 0. */
+  Z_CR_INFO_SIGNATURE_TYPE = 33
+};
+
+/* DSA parameter generation. It fills p, q, g, the seed, the counter and h, which is empty under FIPS 186-3.
+ *
+ * Z_CR_INFO_KEY_BITS (get, set), the bits of p, must be set. FIPS 186-2 takes 512 to 4096 in steps of 64, with a
+ * 160-bit q and SHA-1. FIPS 186-3 takes 1024/160, 2048/224, 2048/256 and 3072/256, with the shortest digest of that
+ * strength that the context offers; its g is the verifiable one of index 1. Until the next init or setting, another
+ * generation starts from the seed that worked, and so yields the same parameters. */
+enum {
+  /* get, set: uint32_t, bits of q, FIPS 186-3 only. Unset, it follows the first size of p that was set. */
+  Z_CR_INFO_DSA_Q_BITS = 112,
+  /* set: Z_ITEM, 20 to 64 bytes, of which FIPS 186-2 uses 20: the seed to try first; random ones follow if it fails.
+   * get: Z_ITEM, the seed that worked. */
+  Z_CR_INFO_DSA_SEED = 64
+};
+
+/* Diffie-Hellman key agreement, key generation and parameter generation.
+ *
+ * Public values and shared secrets drop their leading zero bytes: pad them on the left for a strict peer. A peer's
+ * value outside 2 to p - 2 is Z_ERR_BAD_DATA; whether it lies in the subgroup is not tested. An object keeps its pair
+ * until the next init, or until p, g or x changes. Phase 2 needs phase 1, or a key with both values. */
+enum {
+  /* Z_ITEM. Agreement: get, set; its init replaces p and g by the key's, and it has no use for q. Key generation: set;
+   * it needs all three. Parameter generation: get. */
+  Z_CR_INFO_DH_PRIME = 108,
+  Z_CR_INFO_DH_GENERATOR = 109,
+  Z_CR_INFO_DH_ORDER = 119,
+
+  /* get itself: Z_PKEY*, into which p and g are written. Key generation adds q, and has a set that reads all three. */
+  Z_CR_INFO_DH_PARAMETERS = 110,
+
+  /* Agreement. set: Z_ITEM, until the next init. A y is taken on trust, and only together with an x.
+   * get: Z_ITEM, the value in use; empty before the first phase. */
+  Z_CR_INFO_DH_PUBLIC = 103,
+  Z_CR_INFO_DH_PRIVATE = 34,
+
+  /* set, and for agreement get: uint32_t, bits of the private value to draw. The default is also the minimum, below
+   * which the operation is Z_ERR_BAD_VALUE: 160 for a 1024-bit p, 224 for 2048 bits, 256 for 3072. */
+  Z_CR_INFO_DH_PRIVATE_BITS = 35,
+
+  /* Parameter generation. set: uint32_t. p has 1024 bits at first. q has the same default and minimum as a private
+   * value, and must be at least 3 bits shorter than p. */
+  Z_CR_INFO_DH_PRIME_BITS = 29,
+  Z_CR_INFO_DH_ORDER_BITS = 30
+};
+
 #endif

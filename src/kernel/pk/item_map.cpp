@@ -29,15 +29,6 @@ Status get_number(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item, bool held, Item
   return answer<uint32_t>(out, number);
 }
 
-Status read_bytes(Z2_ALG_CTX* chain, AlgItem item, Buffer& bytes) {
-  AlgBytes value = {};
-  const Status asked = get_from_chain(chain, item, &value);
-  if (value.length == 0) return asked;
-  TRY(z_ck_err_conv(bytes.allocate(value.length)));
-  value.data = bytes.data();
-  return get_from_chain(chain, item, &value);
-}
-
 Status store_random(Z_CR* object, AlgItem item, const Z_CR* random) {
   return store_item(object, item, ItemType::kRandom, random, 0);
 }
@@ -46,11 +37,6 @@ Status store_random(Z_CR* object, AlgItem item, const Z_CR* random) {
 Z_CR* default_random_of(const Z_CR* object) {
   Z_CR* shared = object->context->default_random;
   return shared != nullptr ? shared : base_of(object).cached_random.get();
-}
-
-Status gather_entropy(Z_CR* random) {
-  constexpr uint32_t kOn = 1;
-  return Z_CR_set_info(random, Z_CR_INFO_GATHER_ENTROPY, &kOn);
 }
 
 }  // namespace
@@ -119,6 +105,20 @@ Status store_digest(Z_CR* object, AlgItem item, const Z1_DGST_METH* method) {
   return store_item(object, item, ItemType::kDigest, method, 0);
 }
 
+Status read_bytes_from_chain(Z2_ALG_CTX* chain, AlgItem item, Buffer& bytes) {
+  AlgBytes value = {};
+  const Status asked = get_from_chain(chain, item, &value);
+  if (value.length == 0) return asked;
+  TRY(z_ck_err_conv(bytes.allocate(value.length)));
+  value.data = bytes.data();
+  return get_from_chain(chain, item, &value);
+}
+
+Status gather_entropy(Z_CR* random) {
+  constexpr uint32_t kOn = 1;
+  return Z_CR_set_info(random, Z_CR_INFO_GATHER_ENTROPY, &kOn);
+}
+
 Status set_random_on_chain(Z2_ALG_CTX* chain, AlgItem item, Z_CR* random) {
   Z_RAND_CTX* context = nullptr;
   if (failed(z_ck_get_res_rand(random, &context))) return Z_ERR_NOT_SUPPORTED;
@@ -179,7 +179,7 @@ Status z_ck_info_get_item(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item, bool he
   if (out == nullptr) return Z_ERR_NULL_ARG;
   if (!held) {
     Buffer bytes;
-    TRY(read_bytes(chain, item, bytes));
+    TRY(read_bytes_from_chain(chain, item, bytes));
     if (bytes.empty()) return answer<Z_ITEM>(out, {});
     TRY(store_bytes(object, item, bytes));
   }

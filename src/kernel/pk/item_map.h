@@ -111,6 +111,12 @@ inline Status set_number_on_chain(Z2_ALG_CTX* chain, AlgItem item, uint32_t numb
 }
 Status set_random_on_chain(Z2_ALG_CTX* chain, AlgItem item, Z_CR* random);
 
+// Reads a number or byte string from a chain into an empty buffer.
+Status read_bytes_from_chain(Z2_ALG_CTX* chain, AlgItem item, Buffer& bytes);
+
+// Tells a random object that the kernel has chosen to gather the entropy that it lacks.
+Status gather_entropy(Z_CR* random);
+
 // A number in the fewest big-endian bytes, which lie in `room`.
 Bytes ck_pk_long2bnbin(uint32_t number, std::array<uint8_t, sizeof(uint32_t)>& room);
 
