@@ -1,0 +1,38 @@
+// Two checks on the tracking allocator: that secrets are wiped, and that every allocation may fail.
+#pragma once
+
+#include <algorithm>
+
+#include "support/data.h"
+#include "support/tracking_allocator.h"
+
+namespace velm::test {
+
+// While it lives, a block that is released with one of the secrets in it fails the test.
+class ReleaseWatch {
+ public:
+  explicit ReleaseWatch(std::vector<Data> secrets) {
+    tracking::on_release([secrets = std::move(secrets)](std::span<const uint8_t> block) {
+      for (const Data& secret : secrets) {
+        EXPECT_TRUE(std::ranges::search(block, secret).empty()) << "released unwiped: " << to_hex(secret);
+      }
+    });
+  }
+  ReleaseWatch(const ReleaseWatch&) = delete;
+  ~ReleaseWatch() { tracking::on_release({}); }
+};
+
+// Runs an operation with its first allocation refused, then its second, and so on. Each of those runs must answer a
+// failure, and the last, which is refused nothing, must succeed.
+template <class Operation>
+void starve(Operation operation) {
+  for (size_t nth = 0;; ++nth) {
+    tracking::fail_allocation(nth);
+    const auto status = static_cast<int32_t>(operation());
+    const bool refused = tracking::stop_failing();
+    EXPECT_EQ(status != 0, refused) << "status " << status << " with allocation " << nth << " to be refused";
+    if (!refused) return;
+  }
+}
+
+}  // namespace velm::test
