@@ -244,6 +244,8 @@ constexpr Z_CR_IMP z_crn_default_imp_methods[] = {
     {Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_HMAC_SHA256, 0, z_ck_random_hmac_meth, &Z_CK_PARA_HMAC_DRBG_SHA256},
     {Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_HMAC_SHA384, 0, z_ck_random_hmac_meth, &Z_CK_PARA_HMAC_DRBG_SHA384},
     {Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_HMAC_SHA512, 0, z_ck_random_hmac_meth, &Z_CK_PARA_HMAC_DRBG_SHA512},
+#endif
+#if __has_include("kernel/random/dual_ec.h")
     {Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_EC, 0, z_ck_random_ec_mth},
     {Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_EC_MODQ, 0, z_ck_random_ec_modq_mth},
 #endif
