@@ -17,6 +17,11 @@ struct HeldBytes {
 
   Bytes bytes() const { return {data, size}; }
 
+  // The bytes in the whole blocks that those held make with `more`.
+  size_t whole_blocks_with(Bytes more, size_t block_size) const {
+    return whole_blocks(more.size(), block_size) + whole_blocks(more.size() % block_size + size, block_size);
+  }
+
   void append(Bytes more) {
     copy_bytes(data + size, more);
     size += length_of(more);
