@@ -3,7 +3,7 @@
 namespace velm {
 
 Status z_ck_pk_base_ctx_init(Z_CR* object, InfoMap info_map, MethodLookup lookup) {
-  Z_CK_PK_BASE_CTX& base = base_of(object);
+  Z_CK_PK_BASE_CTX& base = pk_base_of(object);
   base.info_map = info_map;
   if (object->items == nullptr) {
     object->items = Z_EITEMS_new();
@@ -17,17 +17,17 @@ Status z_ck_pk_base_ctx_init(Z_CR* object, InfoMap info_map, MethodLookup lookup
 }
 
 Status z_ck_pk_get(Z_CR* object, int32_t id, void* out) {
-  return z_ck_pk_get_info(object, chain_of(object), base_of(object).info_map, id, out);
+  return z_ck_pk_get_info(object, chain_of(object), pk_base_of(object).info_map, id, out);
 }
 
 Status z_ck_pk_set(Z_CR* object, int32_t id, const void* value) {
-  TRY(z_ck_pk_set_info(object, base_of(object).info_map, id, value));
-  base_of(object).applied = false;
+  TRY(z_ck_pk_set_info(object, pk_base_of(object).info_map, id, value));
+  pk_base_of(object).applied = false;
   return Z_OK;
 }
 
 Status z_ck_pk_new_chain(Z_CR* object, const Z2_ALG_MFUNC* layers) {
-  Z_CK_PK_BASE_CTX& base = base_of(object);
+  Z_CK_PK_BASE_CTX& base = pk_base_of(object);
   base.chain.reset();
   base.applied = false;
   Owned<Z2_ALG_CTX> chain;
@@ -47,7 +47,7 @@ Status z_ck_pk_push_meth(Owned<Z2_ALG_CTX>& chain, const Z2_ALG_METH* method) {
 }
 
 Status z_ck_pk_apply(Z_CR* object, InitMap init_map) {
-  Z_CK_PK_BASE_CTX& base = base_of(object);
+  Z_CK_PK_BASE_CTX& base = pk_base_of(object);
   if (!base.applied) TRY(z_ck_pk_alg_init(object, base.chain.get(), init_map));
   base.applied = true;
   return Z_OK;

@@ -17,8 +17,8 @@ struct Z_CK_PK_BASE_CTX {
   bool applied;  // the init rows have configured the chain, and nothing has been set since
 };
 
-inline Z_CK_PK_BASE_CTX& base_of(const Z_CR* object) { return state_of<Z_CK_PK_BASE_CTX>(object); }
-inline Z2_ALG_CTX* chain_of(const Z_CR* object) { return base_of(object).chain.get(); }
+inline Z_CK_PK_BASE_CTX& pk_base_of(const Z_CR* object) { return state_of<Z_CK_PK_BASE_CTX>(object); }
+inline Z2_ALG_CTX* chain_of(const Z_CR* object) { return pk_base_of(object).chain.get(); }
 
 // Gives a new record its information rows, an item list and, unless `lookup` is NULL, a big-number library.
 Status z_ck_pk_base_ctx_init(Z_CR* object, InfoMap info_map, MethodLookup lookup);

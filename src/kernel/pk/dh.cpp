@@ -161,7 +161,7 @@ Status z_ck_dh_kgen_new(Z_CR* object) {
 
 Status z_ck_dh_kgen_set(Z_CR* object, int32_t id, const void* value) {
   if (id != Z_CR_INFO_DH_PARAMETERS) return z_ck_pk_set(object, id, value);
-  base_of(object).applied = false;  // a load that fails has changed items too
+  pk_base_of(object).applied = false;  // a load that fails has changed items too
   return z_ck_pkey_set_items(object, object_as<Z_PKEY>(value), kGenerationKeyRows, kDomainPart, 0);
 }
 

@@ -18,7 +18,7 @@ uint32_t given_bits(const Z_CR* object, AlgItem item) {
 // A generator of the object's own, as strong as the parameters. With a given private value nothing is drawn.
 Status z_ck_dsa_set_def_rbg(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item) {
   if (find_item(object, kItemDsaGivenPrivate) != nullptr) return Z_OK;
-  Owned<Z_CR>& random = base_of(object).cached_random;
+  Owned<Z_CR>& random = pk_base_of(object).cached_random;
   TRY(make_dsa_random(object, {given_bits(object, kItemDsaGivenP), given_bits(object, kItemDsaGivenQ)}, random));
   TRY(gather_entropy(random.get()));
   return set_random_on_chain(chain, item, random.get());
@@ -65,7 +65,7 @@ Status z_ck_dsa_kgen_get(Z_CR* object, int32_t id, void* out) {
 
 Status z_ck_dsa_kgen_set(Z_CR* object, int32_t id, const void* value) {
   if (id != Z_CR_INFO_DSA_PARAMETERS) return z_ck_pk_set(object, id, value);
-  base_of(object).applied = false;  // a load that fails has changed items too
+  pk_base_of(object).applied = false;  // a load that fails has changed items too
   return z_ck_pkey_set_items(object, object_as<Z_PKEY>(value), kKeyRows, kDomainPart, 0);
 }
 

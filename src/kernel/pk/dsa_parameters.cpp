@@ -111,7 +111,7 @@ Status set_digest_for_sizes(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item) {
 }
 
 Status z_ck_dsa_pgen_fips186_3_init_default_rbg(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item) {
-  Owned<Z_CR>& random = base_of(object).cached_random;
+  Owned<Z_CR>& random = pk_base_of(object).cached_random;
   TRY(make_dsa_random(object, sizes_of(object), random));
   return set_random_on_chain(chain, item, random.get());
 }

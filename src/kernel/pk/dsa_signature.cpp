@@ -91,7 +91,7 @@ Status z_ck_dsa_sig_set(Z_CR* object, int32_t id, const void* value) {
   if (id != Z_CR_INFO_SIGNATURE_TYPE) return z_ck_pk_set(object, id, value);
   object->flags &= ~uint32_t{Z_CR_FLAG_DSA_DER};
   if (value_as<uint32_t>(value) == Z_CR_SIGNATURE_TYPE_DER) object->flags |= Z_CR_FLAG_DSA_DER;
-  base_of(object).applied = false;
+  pk_base_of(object).applied = false;
   return Z_OK;
 }
 

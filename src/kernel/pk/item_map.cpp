@@ -36,7 +36,7 @@ Status store_random(Z_CR* object, AlgItem item, const Z_CR* random) {
 // NULL when there is none.
 Z_CR* default_random_of(const Z_CR* object) {
   Z_CR* shared = object->context->default_random;
-  return shared != nullptr ? shared : base_of(object).cached_random.get();
+  return shared != nullptr ? shared : pk_base_of(object).cached_random.get();
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ Status z_ck_info_set_old_rand(Z_CR* object, AlgItem item, const void* value) {
   TRY(new_sibling(object, Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_OLD, Z_CR_SUB_NONE, random));
   TRY(Z_CR_set_info(random.get(), Z_CR_INFO_RANDOM_OLD, value));
   TRY(store_random(object, item, random.get()));
-  base_of(object).cached_random = std::move(random);
+  pk_base_of(object).cached_random = std::move(random);
   return Z_OK;
 }
 
@@ -219,7 +219,7 @@ Status z_ck_alg_set_dgst(Z_CR*, Z2_ALG_CTX* chain, const Z_EITEM& entry) {
 
 Status z_ck_alg_set_def_rbg(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item) {
   if (default_random_of(object) == nullptr)
-    TRY(new_sibling(object, Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM, Z_CR_SUB_NONE, base_of(object).cached_random));
+    TRY(new_sibling(object, Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM, Z_CR_SUB_NONE, pk_base_of(object).cached_random));
   TRY(gather_entropy(default_random_of(object)));
   return set_random_on_chain(chain, item, default_random_of(object));
 }

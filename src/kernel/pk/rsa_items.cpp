@@ -110,7 +110,7 @@ Status z_ck_pkey_set_rsa_items(Z_CR* object, Z_PKEY* key) {
 }
 
 Status apply_rsa_rows(Z_CR* object, InitMap scheme_rows, uint32_t part) {
-  if (base_of(object).applied) return Z_OK;
+  if (pk_base_of(object).applied) return Z_OK;
   TRY(z_ck_pk_alg_init(object, chain_of(object), scheme_rows));
   if (part == kPublicPart) return z_ck_pk_apply(object, kPublicInitRows);
   TRY(z_ck_alg_set_rsa_items(object, chain_of(object)));

@@ -57,7 +57,7 @@ Status z_ck_rsa_fips186_3_set_bits(Z_CR* object, AlgItem item, const void* value
     if (bits != value_as<uint32_t>(value)) continue;
     // Should a store fail, the size is unset rather than paired with the strength of another.
     delete_item(object, kItemRsaStrength);
-    base_of(object).applied = false;
+    pk_base_of(object).applied = false;
     TRY(store_number(object, item, bits));
     return store_number(object, kItemRsaStrength, strength);
   }
@@ -82,7 +82,7 @@ Status z_ck_rsa_kgen_init_default_e(Z_CR*, Z2_ALG_CTX* chain, AlgItem item) {
 
 // The first generator that is strong enough and that the context can make.
 Status z_ck_rsa_init_fips186_3_rbg(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item) {
-  Owned<Z_CR>& random = base_of(object).cached_random;
+  Owned<Z_CR>& random = pk_base_of(object).cached_random;
   for (const auto [strength, id] : kFips186Generators) {
     if (strength < held_number(object, kItemRsaStrength, 0)) continue;
     const Status made = new_sibling(object, Z_CR_TYPE_RANDOM, id, Z_CR_SUB_NONE, random);
