@@ -1,0 +1,97 @@
+// What the tests of DSA and of Diffie-Hellman share.
+#pragma once
+
+#include <velm/crypto_method.h>
+#include <velm/pk_info.h>
+#include <velm/random_info.h>
+
+#include <algorithm>
+
+#include "support/api_test.h"
+
+namespace velm::test {
+
+// A source for Z_CR_INFO_RANDOM_OLD that serves the bytes it was given, and then no more.
+struct ScriptedRandom : Z_CR_RANDOM_CALLBACKS {
+  ScriptedRandom() : Z_CR_RANDOM_CALLBACKS{serve, nullptr} {}
+
+  static int32_t serve(Z_CR_RANDOM_CALLBACKS* record, uint8_t* out, uint32_t length) {
+    Data& script = static_cast<ScriptedRandom*>(record)->script;
+    const auto served = static_cast<int32_t>(std::min(length, size32(script)));
+    std::copy_n(script.begin(), served, out);
+    script.erase(script.begin(), script.begin() + served);
+    return served;
+  }
+
+  Data script;
+};
+
+inline Data minus_one(Data number) {
+  for (size_t i = number.size(); i != 0 && number[i - 1]-- == 0;) --i;
+  return number;
+}
+
+inline Data stripped(Data number) {
+  number.erase(number.begin(), std::ranges::find_if(number, [](uint8_t byte) { return byte != 0; }));
+  return number;
+}
+
+class DiscreteLogTest : public ApiTest {
+ protected:
+  static Z_STATUS generate(Z_CR_GENERATE_FUNC function, const Object& object, const Key& key) {
+    Z_PKEY* target = key.get();
+    return function(object.get(), &target);
+  }
+
+  Key generated(Z_CR_GENERATE_FUNC function, const Object& object, int32_t type) const {
+    Key key = make_key(type);
+    must(generate(function, object, key));
+    return key;
+  }
+
+  // base^exponent mod p, by the key agreement, which is itself checked against RFC 5114.
+  Data power(const Data& base, const Data& exponent, const Data& p) const {
+    const Object agreement = make(Z_CR_TYPE_KEY_EXCHANGE, Z_CR_ID_KE_DH);
+    const Key key =
+        make_key(Z_PKEY_TYPE_DH, {{Z_PKEY_DH_PRIME, p}, {Z_PKEY_DH_GENERATOR, base}, {Z_PKEY_DH_PRIVATE, exponent}});
+    must(Z_CR_key_exchange_init(agreement.get(), key.get()));
+    return output(Z_CR_key_exchange_phase_1, agreement, p.size());
+  }
+
+  void expect_group(const Data& p, const Data& q, const Data& g, size_t p_bits, size_t q_bits) const {
+    for (const auto& [prime, bits] : {std::pair{p, p_bits}, {q, q_bits}}) {
+      EXPECT_EQ(8 * prime.size() - std::countl_zero(prime.at(0)), bits);
+      EXPECT_EQ(power({3}, minus_one(prime), prime), Data{1});
+    }
+    EXPECT_NE(g, Data{1});
+    EXPECT_EQ(power(g, q, p), Data{1});
+  }
+
+  // Takes an algorithm out of the context's table, which the host keeps on the heap.
+  void withhold(int32_t type, int32_t id) const {
+    for (auto* row = const_cast<Z_CR_IMP*>(context->implementations); row->type != Z_CR_TYPE_NONE; ++row) {
+      if (row->type == type && row->id == id) row->id = INT32_MAX;
+    }
+  }
+
+  // Runs the steps with each of their allocations refused in turn. They may fail, but must not go wrong or leak.
+  template <class Steps>
+  static void with_each_allocation_refused(Steps steps) {
+    for (size_t nth = 0;; ++nth) {
+      SCOPED_TRACE(nth);
+      tracking::fail_allocation(nth);
+      bool finished = true;
+      try {
+        steps();
+      } catch (const std::runtime_error&) {
+        finished = false;
+      }
+      if (!tracking::stop_failing()) {
+        EXPECT_TRUE(finished);
+        return;
+      }
+    }
+  }
+};
+
+}  // namespace velm::test
