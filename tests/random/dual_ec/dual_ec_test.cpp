@@ -202,7 +202,9 @@ TEST_F(DualEcTest, NoStateIsLeftInReleasedMemory) {
   std::vector<Data> secrets;
   size_t found = 0;
   tracking::on_release([&](std::span<const uint8_t> block) {
-    for (const Data& secret : secrets) found += !std::ranges::search(block, secret).empty();
+    for (const Data& secret : secrets) {
+      found += std::search(block.begin(), block.end(), secret.begin(), secret.end()) != block.end();
+    }
   });
   create();
   ASSERT_OK(instantiate());
