@@ -39,7 +39,7 @@ uint32_t sub_word(uint32_t word) {
 
 // FIPS 197, 5.2.
 void z0_aes_set_key(Schedule& schedule, Bytes key) {
-  const uint32_t key_words = length_of(key) / sizeof(uint32_t);
+  const auto key_words = static_cast<uint32_t>(key.size() / sizeof(uint32_t));
   schedule.key_words = key_words;
   schedule.rounds = key_words + 6;
   const auto w = [&](size_t i) -> uint32_t& { return schedule.keys[i / kColumns][i % kColumns]; };
