@@ -59,7 +59,9 @@ class ChainTest : public LayerTest {
   // Whether a block that is released during the action holds the secret.
   static bool leaks(const Data& secret, const std::function<void()>& action) {
     bool found = false;
-    tracking::on_release([&](Bytes block) { found |= !std::ranges::search(block, secret).empty(); });
+    tracking::on_release([&](Bytes block) {
+      found |= std::search(block.begin(), block.end(), secret.begin(), secret.end()) != block.end();
+    });
     action();
     tracking::on_release({});
     return found;
