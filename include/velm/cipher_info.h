@@ -2,7 +2,7 @@
  *
  * All ciphers but CCM also serve these ids of velm/info.h:
  *   Z_CR_INFO_KEY_LENGTH            the length that the algorithm id fixes, else that of the last key or set
- *   Z_CR_INFO_RANDOM, _RANDOM_OLD   set itself: the random object that fills ISO 10126 padding
+ *   Z_CR_INFO_RANDOM, _RANDOM_OLD   set itself: the random object that fills ISO 10126 padding; it must be seeded
  *   Z_CR_INFO_IMPLEMENTATION_NAME, Z_CR_INFO_IMPLEMENTATION_INDEX
  */
 #ifndef VELM_CIPHER_INFO_H

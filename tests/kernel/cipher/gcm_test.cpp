@@ -25,7 +25,7 @@ class Gcm : public CipherTest {
   const Data text = pattern(150);
 };
 
-class GcmVectors : public Gcm, public testing::WithParamInterface<std::pair<int32_t, const char*>> {};
+class GcmVectors : public Gcm, public testing::WithParamInterface<std::pair<int32_t, std::string>> {};
 
 // The API takes IVs of 96 bits and expects whole tags. One object serves all cases.
 TEST_P(GcmVectors, Nist) {

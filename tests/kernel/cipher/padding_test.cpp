@@ -1,3 +1,5 @@
+#include <velm/random_info.h>
+
 #include "kernel/cipher/cipher_fixture.h"
 
 namespace velm::test {
@@ -101,6 +103,7 @@ TEST_F(Padding, CiphertextStealing) {
 
 TEST_F(Padding, Iso10126FillsFromARandomObject) {
   const Object random = make(Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM);
+  must(set(random, Z_CR_INFO_GATHER_ENTROPY, 1));
   for (const bool own_source : {true, false}) {
     const Object original = cipher(Z_CR_ID_AES_128_CBC);
     if (own_source) must(Z_CR_set_info(original.get(), Z_CR_INFO_RANDOM, random.get()));
