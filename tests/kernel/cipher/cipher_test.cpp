@@ -241,7 +241,9 @@ TEST_F(Cipher, UpdatesAllocateNothingAndNoSecretIsLeftBehind) {
     EXPECT_EQ(tracking::allocations(), allocations);
 
     tracking::on_release([&](View block) {
-      EXPECT_TRUE(std::ranges::search(block, key).empty() && std::ranges::search(block, secret).empty()) << id;
+      for (const Data& bytes : {key, secret}) {
+        EXPECT_TRUE(std::search(block.begin(), block.end(), bytes.begin(), bytes.end()) == block.end()) << id;
+      }
     });
     Z_CR* copy = nullptr;
     if (Z_CR_dup(object.get(), &copy) == Z_OK) Z_CR_free(copy);
