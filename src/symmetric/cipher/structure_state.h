@@ -29,12 +29,12 @@ inline constexpr uint32_t kCountOfLastInteger = 0;
 class StateWord {
  public:
   // A value that does not fit its bits fails the build.
-  consteval StateWord(StateOp op, size_t stored_width, size_t memory_width, size_t offset, size_t count)
+  constexpr StateWord(StateOp op, size_t stored_width, size_t memory_width, size_t offset, size_t count)
       : bits_(pack(kOp, static_cast<size_t>(op)) | pack(kStoredWidth, stored_width - 1) |
               pack(kMemoryWidth, memory_width - 1) | pack(kOffset, offset) | pack(kCount, count)) {}
 
   // The same field, but of the sub-object last entered.
-  consteval StateWord of_sub_object() const {
+  constexpr StateWord of_sub_object() const {
     StateWord word = *this;
     word.bits_ |= pack(kBase, 1);
     return word;
@@ -78,26 +78,26 @@ struct StateField {
 inline constexpr StateWord kStateEnd{StateOp::kEnd, 1, 1, 0, 0};
 
 // An integer of 1, 2 or 4 bytes, of which the low `stored_width` are stored.
-consteval StateWord state_integer(StateField field, size_t stored_width) {
+constexpr StateWord state_integer(StateField field, size_t stored_width) {
   return {StateOp::kIntegers, stored_width, field.size, field.offset, 1};
 }
 
 // The bytes of the field itself.
-consteval StateWord state_bytes(StateField field) { return {StateOp::kInlineArray, 1, 1, field.offset, field.size}; }
+constexpr StateWord state_bytes(StateField field) { return {StateOp::kInlineArray, 1, 1, field.offset, field.size}; }
 
 // The bytes that the field points to. NULL is exported as an empty item, and an empty item imports nothing.
-consteval StateWord state_bytes_at(StateField pointer, size_t count) {
+constexpr StateWord state_bytes_at(StateField pointer, size_t count) {
   return {StateOp::kArrayAtPointer, 1, 1, pointer.offset, count};
 }
 
 // The same for an allocation, as long as the last integer says. An import replaces it, by NULL for an empty item. It
 // cannot know the old one's size, so the owner wipes that beforehand.
-consteval StateWord state_owned_bytes(StateField pointer) {
+constexpr StateWord state_owned_bytes(StateField pointer) {
   return {StateOp::kOwnedArray, 1, 1, pointer.offset, kCountOfLastInteger};
 }
 
 // Makes what the field points to the sub-object of the words that follow.
-consteval StateWord state_enter(StateField pointer) { return {StateOp::kEnterSubObject, 1, 1, pointer.offset, 0}; }
+constexpr StateWord state_enter(StateField pointer) { return {StateOp::kEnterSubObject, 1, 1, pointer.offset, 0}; }
 
 // Writes the items of `root`; `out` without data only asks for their size. *out_len, if wanted, is the full size even
 // when the answer is kBufferTooSmall. An array too long for an item is kBadLength.
