@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "support/api_test.h"
+#include "support/hygiene.h"
 
 namespace velm::test {
 
@@ -34,6 +35,18 @@ inline Data minus_one(Data number) {
 inline Data stripped(Data number) {
   number.erase(number.begin(), std::ranges::find_if(number, [](uint8_t byte) { return byte != 0; }));
   return number;
+}
+
+// The low bytes of a secret number, as they lie in a byte string and in a big integer's words on either kind of machine.
+inline std::vector<Data> traces_of(std::initializer_list<Data> numbers) {
+  std::vector<Data> traces;
+  for (const Data& number : numbers) {
+    const Data low(number.end() - 8, number.end());
+    traces.push_back(low);
+    traces.emplace_back(low.rbegin(), low.rend());
+    traces.push_back(Data(low.begin() + 4, low.end()) + Data(low.begin(), low.begin() + 4));
+  }
+  return traces;
 }
 
 class DiscreteLogTest : public ApiTest {
@@ -71,25 +84,6 @@ class DiscreteLogTest : public ApiTest {
   void withhold(int32_t type, int32_t id) const {
     for (auto* row = const_cast<Z_CR_IMP*>(context->implementations); row->type != Z_CR_TYPE_NONE; ++row) {
       if (row->type == type && row->id == id) row->id = INT32_MAX;
-    }
-  }
-
-  // Runs the steps with each of their allocations refused in turn. They may fail, but must not go wrong or leak.
-  template <class Steps>
-  static void with_each_allocation_refused(Steps steps) {
-    for (size_t nth = 0;; ++nth) {
-      SCOPED_TRACE(nth);
-      tracking::fail_allocation(nth);
-      bool finished = true;
-      try {
-        steps();
-      } catch (const std::runtime_error&) {
-        finished = false;
-      }
-      if (!tracking::stop_failing()) {
-        EXPECT_TRUE(finished);
-        return;
-      }
     }
   }
 };

@@ -198,16 +198,20 @@ TEST_F(Dh, GeneratesParametersOfTheExactSizesOrRefusesAtOnce) {
   for (int run = 0; run < 8; ++run) next_prime(64, 61);
 }
 
-TEST_F(Dh, SurvivesEveryRefusedAllocation) {
-  const Key key = domain_of(group);
-  with_each_allocation_refused([&] {
-    party = make(Z_CR_TYPE_KEY_EXCHANGE, Z_CR_ID_KE_DH);
-    must(Z_CR_key_exchange_init(party.get(), key.get()));
-    must(set(party, Z_CR_INFO_DH_PRIVATE, group.bytes("XstatIUT")));
-    const Data y = phase_1(), secret = phase_2(group.bytes("YstatCAVS"));
-    EXPECT_EQ(y, group.bytes("YstatIUT"));
-    EXPECT_EQ(secret, group.bytes("Z"));
+TEST_F(Dh, ReportsEveryRefusedAllocationAndWipesItsSecrets) {
+  const Data x = group.bytes("XstatIUT"), peer = group.bytes("YstatCAVS");
+  const Key key = make_key(
+      Z_PKEY_TYPE_DH,
+      {{Z_PKEY_DH_PRIME, group.bytes("P")}, {Z_PKEY_DH_GENERATOR, group.bytes("G")}, {Z_PKEY_DH_PRIVATE, x}});
+  const ReleaseWatch watch(traces_of({x, group.bytes("Z")}));
+  starve([&] {
+    Z_STATUS status = Z_CR_key_exchange_init(party.get(), key.get());
+    if (status == Z_OK) status = phase_1_status();
+    return status == Z_OK ? phase_2_status(peer) : status;
   });
+  EXPECT_EQ(phase_2(peer), group.bytes("Z"));
+  EXPECT_EQ(read(Z_CR_INFO_DH_PRIVATE), x);
+  party.reset();
 }
 
 }  // namespace

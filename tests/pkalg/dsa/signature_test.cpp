@@ -166,19 +166,29 @@ TEST_F(DsaSignature, RefusesWhatItCannotSignAndRecovers) {
   EXPECT_EQ(sign_status(m, 48), Z_ERR_BAD_LENGTH);
 }
 
-TEST_F(DsaSignature, SurvivesEveryRefusedAllocation) {
-  const Data m = digest(sample);
+TEST_F(DsaSignature, ReportsEveryRefusedAllocationAndWipesItsSecrets) {
+  const Data m = digest(sample), expected = sequence(Data{0} + sample.bytes("R"), sample.bytes("S"));
   const Key key = key_of(sample);
-  with_each_allocation_refused([&] {
-    signer = make(Z_CR_TYPE_SIGNATURE, Z_CR_ID_DSA, Z_CR_SUB_SIGN);
-    must(set(signer, Z_CR_INFO_RANDOM_OLD, random));
+  const ReleaseWatch watch(traces_of({sample.bytes("X"), sample.bytes("K"), minus_one(sample.bytes("K"))}));
+  ASSERT_OK(set(signer, Z_CR_INFO_RANDOM_OLD, random));
+  Data signature(expected.size());
+  starve([&] {
     random.script = minus_one(sample.bytes("K"));
-    must(Z_CR_sign_init(signer.get(), key.get()));
-    const Data signature = sign(m);
-    EXPECT_EQ(signature, sequence(Data{0} + sample.bytes("R"), sample.bytes("S")));
-    must(Z_CR_verify_init(verifier.get(), key.get()));
-    EXPECT_TRUE(verifies(m, signature));
+    uint32_t length = size32(signature);
+    const Z_STATUS status = Z_CR_sign_init(signer.get(), key.get());
+    return status != Z_OK ? status : Z_CR_sign(signer.get(), m.data(), size32(m), signature.data(), &length);
   });
+  EXPECT_EQ(signature, expected);
+  signer.reset();
+
+  Z_STATUS result = Z_ERR_FAILED;
+  starve([&] {
+    EXPECT_EQ(result, Z_ERR_FAILED);
+    const Z_STATUS status = Z_CR_verify_init(verifier.get(), key.get());
+    if (status != Z_OK) return status;
+    return Z_CR_verify(verifier.get(), m.data(), size32(m), signature.data(), size32(signature), &result);
+  });
+  EXPECT_OK(result);
 }
 
 }  // namespace
