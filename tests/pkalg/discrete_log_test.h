@@ -9,6 +9,7 @@
 
 #include "support/api_test.h"
 #include "support/hygiene.h"
+#include "support/natural.h"
 
 namespace velm::test {
 
@@ -37,7 +38,8 @@ inline Data stripped(Data number) {
   return number;
 }
 
-// The low bytes of a secret number, as they lie in a byte string and in a big integer's words on either kind of machine.
+// The low bytes of a secret number, as they lie in a byte string and in a big integer's words on either kind of
+// machine.
 inline std::vector<Data> traces_of(std::initializer_list<Data> numbers) {
   std::vector<Data> traces;
   for (const Data& number : numbers) {
@@ -62,22 +64,17 @@ class DiscreteLogTest : public ApiTest {
     return key;
   }
 
-  // base^exponent mod p, by the key agreement, which is itself checked against RFC 5114.
-  Data power(const Data& base, const Data& exponent, const Data& p) const {
-    const Object agreement = make(Z_CR_TYPE_KEY_EXCHANGE, Z_CR_ID_KE_DH);
-    const Key key =
-        make_key(Z_PKEY_TYPE_DH, {{Z_PKEY_DH_PRIME, p}, {Z_PKEY_DH_GENERATOR, base}, {Z_PKEY_DH_PRIVATE, exponent}});
-    must(Z_CR_key_exchange_init(agreement.get(), key.get()));
-    return output(Z_CR_key_exchange_phase_1, agreement, p.size());
+  static void expect_pair(const Data& x, const Data& y, const Data& g, const Data& p) {
+    EXPECT_TRUE(Natural(g).power(Natural(x), Natural(p)) == Natural(y)) << "x " << to_hex(x) << ", y " << to_hex(y);
   }
 
-  void expect_group(const Data& p, const Data& q, const Data& g, size_t p_bits, size_t q_bits) const {
-    for (const auto& [prime, bits] : {std::pair{p, p_bits}, {q, q_bits}}) {
-      EXPECT_EQ(8 * prime.size() - std::countl_zero(prime.at(0)), bits);
-      EXPECT_EQ(power({3}, minus_one(prime), prime), Data{1});
+  static void expect_group(const Data& p, const Data& q, const Data& g, size_t p_bits, size_t q_bits) {
+    for (const auto& [prime, bits] : {std::pair{Natural(p), p_bits}, {Natural(q), q_bits}}) {
+      EXPECT_EQ(prime.bits(), bits);
+      EXPECT_TRUE(prime.is_probable_prime());
     }
     EXPECT_NE(g, Data{1});
-    EXPECT_EQ(power(g, q, p), Data{1});
+    expect_pair(q, {1}, g, p);
   }
 
   // Takes an algorithm out of the context's table, which the host keeps on the heap.

@@ -42,7 +42,7 @@ class Dh : public DiscreteLogTest {
   // The private value in use, which must belong to the public one.
   Data checked_private() const {
     const Data y = phase_1(), x = read(Z_CR_INFO_DH_PRIVATE);
-    EXPECT_EQ(y, power(read(Z_CR_INFO_DH_GENERATOR), x, read(Z_CR_INFO_DH_PRIME)));
+    expect_pair(x, y, read(Z_CR_INFO_DH_GENERATOR), read(Z_CR_INFO_DH_PRIME));
     EXPECT_EQ(read(Z_CR_INFO_DH_PUBLIC), y);
     return x;
   }
@@ -152,7 +152,7 @@ TEST_F(Dh, GeneratesANewKeyForEachInit) {
   const auto next_private = [&](const Case& vector) {
     const Key key = generated(Z_CR_generate_key, generator, Z_PKEY_TYPE_DH);
     const Data x = field(key, Z_PKEY_DH_PRIVATE);
-    EXPECT_EQ(field(key, Z_PKEY_DH_PUBLIC), power(vector.bytes("G"), x, vector.bytes("P")));
+    expect_pair(x, field(key, Z_PKEY_DH_PUBLIC), vector.bytes("G"), vector.bytes("P"));
     EXPECT_EQ(field(key, Z_PKEY_DH_ORDER), vector.bytes("Q"));
     return x;
   };
@@ -200,9 +200,9 @@ TEST_F(Dh, GeneratesParametersOfTheExactSizesOrRefusesAtOnce) {
 
 TEST_F(Dh, ReportsEveryRefusedAllocationAndWipesItsSecrets) {
   const Data x = group.bytes("XstatIUT"), peer = group.bytes("YstatCAVS");
-  const Key key = make_key(
-      Z_PKEY_TYPE_DH,
-      {{Z_PKEY_DH_PRIME, group.bytes("P")}, {Z_PKEY_DH_GENERATOR, group.bytes("G")}, {Z_PKEY_DH_PRIVATE, x}});
+  const Key key =
+      make_key(Z_PKEY_TYPE_DH,
+               {{Z_PKEY_DH_PRIME, group.bytes("P")}, {Z_PKEY_DH_GENERATOR, group.bytes("G")}, {Z_PKEY_DH_PRIVATE, x}});
   const ReleaseWatch watch(traces_of({x, group.bytes("Z")}));
   starve([&] {
     Z_STATUS status = Z_CR_key_exchange_init(party.get(), key.get());

@@ -16,7 +16,7 @@ class DsaKeys : public DsaTest {
   Data next_private() const {
     const Key key = generated(Z_CR_generate_key, generator, Z_PKEY_TYPE_DSA);
     const Data x = field(key, Z_PKEY_DSA_PRIVATE);
-    EXPECT_EQ(field(key, Z_PKEY_DSA_PUBLIC), power(field(key, Z_PKEY_DSA_G), x, field(key, Z_PKEY_DSA_P)));
+    expect_pair(x, field(key, Z_PKEY_DSA_PUBLIC), field(key, Z_PKEY_DSA_G), field(key, Z_PKEY_DSA_P));
     EXPECT_EQ(data_of(get<Z_ITEM>(generator, Z_CR_INFO_DSA_PRIVATE)), x);
     return x;
   }
@@ -46,9 +46,10 @@ TEST_F(DsaKeys, StayTruePairsWhateverIsSetInBetween) {
   ASSERT_OK(set(generator, Z_CR_INFO_DSA_P, Data{0} + sample.bytes("P")));
   EXPECT_EQ(next_private(), first);
 
+  const Case other = nist_cases("FIPS_186-2/KeyPair.rsp").front();
   Data last = first;
   for (const auto& [id, name] : {std::pair{Z_CR_INFO_DSA_P, "P"}, {Z_CR_INFO_DSA_Q, "Q"}, {Z_CR_INFO_DSA_G, "G"}}) {
-    ASSERT_OK(set(generator, id, pairs.back().bytes(name)));
+    ASSERT_OK(set(generator, id, other.bytes(name)));
     const Data x = next_private();
     EXPECT_NE(std::exchange(last, x), x) << name;
   }
