@@ -1,0 +1,20 @@
+# Fails unless MODULE exports exactly its three functions and needs nothing but libc and the dynamic loader.
+cmake_minimum_required(VERSION 3.25)
+
+execute_process(COMMAND ${READELF} --wide --dyn-syms ${MODULE} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "(GLOBAL|WEAK|UNIQUE) +[A-Z]+ +([0-9]+|ABS) [^\n]+" exports "${symbols}")
+list(TRANSFORM exports REPLACE ".* " "")
+list(SORT exports)
+set(expected get_supported_interfaces set_failure_reason_cb set_test_details_cb)
+list(TRANSFORM expected PREPEND Z_FIPS140_MODULE_)
+if(NOT exports STREQUAL expected)
+  message(FATAL_ERROR "The module exports ${exports}")
+endif()
+
+execute_process(COMMAND ${READELF} --dynamic ${MODULE} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]+" needed "${dynamic}")
+list(TRANSFORM needed REPLACE ".*\\[(.*)\\]" "\\1")
+list(FILTER needed EXCLUDE REGEX "^ld[-.]")
+if(NOT needed STREQUAL "libc.so.6")
+  message(FATAL_ERROR "The module needs ${needed}")
+endif()

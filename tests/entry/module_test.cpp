@@ -1,0 +1,129 @@
+#include <dlfcn.h>
+#include <velm/crypto_method.h>
+
+#include <filesystem>
+#include <set>
+
+#include "support/api_test.h"
+
+namespace velm::test {
+namespace {
+
+size_t open_descriptors() {
+  using Folder = std::filesystem::directory_iterator;
+  return std::distance(Folder("/proc/self/fd"), Folder());
+}
+
+TEST(Host, RefusesWhatIsNotTheModule) {
+  velm_host* host = nullptr;
+  for (const char* path : {"/no/such/module.so", "/dev/null", "libc.so.6"}) {
+    EXPECT_EQ(velm_host_open(path, Z_FIPS140_MODE_NON_FIPS, &host), Z_ERR_MODULE_LOAD_FAILED) << path;
+    EXPECT_EQ(host, nullptr);
+  }
+  EXPECT_EQ(velm_host_open(module_path(), Z_FIPS140_MODE_COUNT, &host), Z_ERR_BAD_VALUE);
+}
+
+TEST(Host, UnloadsTheModuleAndLeavesNothingBehind) {
+  const velm_host_options options = {tracking::allocate, tracking::reallocate, tracking::release};
+  const size_t descriptors = open_descriptors();
+  for (int round = 0; round < 100; ++round) {
+    velm_host* host = nullptr;
+    Z_CR* object = nullptr;
+    std::array<uint8_t, 32> out = {};
+    uint32_t length = 0;
+    ASSERT_OK(velm_host_open_with(module_path(), Z_FIPS140_MODE_NON_FIPS, &options, &host));
+    ASSERT_OK(Z_CR_new(velm_host_crypto_context(host), Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_HMAC_SHA256, 0, &object));
+    ASSERT_OK(Z_CR_random_bytes(object, size32(out), out.data(), &length));
+    ASSERT_EQ(velm_host_close(host), Z_ERR_INVALID_STATE);
+    ASSERT_OK(Z_CR_free(object));
+    ASSERT_OK(velm_host_close(host));
+    ASSERT_EQ(tracking::live_blocks(), 0U);
+    ASSERT_EQ(dlopen(module_path(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+  }
+  EXPECT_EQ(open_descriptors(), descriptors);
+}
+
+class Module : public ApiTest {
+ protected:
+  template <class T>
+  T info(int32_t id) const {
+    T value{};
+    must(velm_host_interface(host)->get_info(library, id, &value));
+    return value;
+  }
+
+  Z_STATUS try_make(int32_t type, int32_t id, uint32_t flags = 0) const {
+    Z_CR* object = nullptr;
+    const Z_STATUS status = Z_CR_new(context, type, id, flags, &object);
+    const Object owner(object);
+    return status;
+  }
+
+  Z_CR* default_random() const {
+    Z_CR* random = nullptr;
+    must(Z_CR_CTX_get_info(context, Z_CR_CTX_INFO_DEFAULT_RANDOM, &random));
+    return random;
+  }
+};
+
+TEST_F(Module, TellsOfItself) {
+  EXPECT_STREQ(velm_host_interface(host)->name, "Interface 1.0");
+  EXPECT_STREQ(info<const char*>(32), "Norvane Kestrel Vellum FIPS 140-2 Module 3.0.0.17");
+  EXPECT_STREQ(info<const char*>(35), sizeof(void*) == 4 ? "linux-ppc-440" : "linux-x86_64");
+  int32_t unused = 0;
+  EXPECT_EQ(velm_host_interface(host)->get_info(library, 99, &unused), Z_ERR_NOT_SUPPORTED);
+
+  const auto* list = info<const Z_FIPS140_ALGORITHM_LIST*>(96);
+  std::set<std::tuple<int32_t, int32_t, uint32_t>> distinct;
+  for (const auto& row : std::span(list->rows, list->count)) distinct.insert({row.type, row.id, row.flags});
+  EXPECT_EQ(list->count, 163U);
+  EXPECT_EQ(distinct.size(), 163U);
+}
+
+TEST_F(Module, FindsARowByTypeIdAndFlags) {
+  EXPECT_OK(try_make(Z_CR_TYPE_DIGEST, Z_CR_ID_SHA1, Z_CR_SUB_SOFTWARE_ONLY));
+  EXPECT_EQ(try_make(Z_CR_TYPE_DIGEST, Z_CR_ID_SHA1, Z_CR_SUB_HARDWARE_ONLY), Z_ERR_NOT_AVAILABLE);
+  EXPECT_EQ(try_make(Z_CR_TYPE_CIPHER, Z_CR_ID_SHA1), Z_ERR_NOT_FOUND);
+  EXPECT_EQ(try_make(Z_CR_TYPE_MAC, Z_CR_ID_HMAC_SHA1), Z_ERR_NOT_FOUND);
+  EXPECT_EQ(try_make(Z_CR_TYPE_MAC, Z_CR_ID_HMAC_SHA1, Z_CR_SUB_SIGN), Z_ERR_NOT_FOUND);
+}
+
+TEST_F(Module, OffersOnlyWhatTheContextsTableHolds) {
+  const Z_CR_IMP table[] = {{Z_CR_TYPE_DIGEST, Z_CR_ID_MD5}, {Z_CR_TYPE_NONE, Z_CR_ID_UNKNOWN}};
+  const Z_CR_IMP* whole = std::exchange(context->implementations, table);
+  EXPECT_OK(try_make(Z_CR_TYPE_DIGEST, Z_CR_ID_MD5));
+  EXPECT_EQ(try_make(Z_CR_TYPE_DIGEST, Z_CR_ID_SHA1), Z_ERR_NOT_FOUND);
+  EXPECT_EQ(table[0].getter, nullptr);
+  context->implementations = whole;
+}
+
+TEST_F(Module, ReplacesTheDefaultRandomObjectOnlyWhenNothingElseHoldsIt) {
+  Object fresh = make(Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_HMAC_SHA256);
+  Object other = make(Z_CR_TYPE_DIGEST, Z_CR_ID_SHA1);
+  Z_CR* old = default_random();
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(Z_CR_CTX_set_info(context, Z_CR_CTX_INFO_DEFAULT_RANDOM, fresh.get()), Z_ERR_INVALID_STATE);
+  EXPECT_EQ(default_random(), old);
+  other.reset();
+  ASSERT_OK(Z_CR_CTX_set_info(context, Z_CR_CTX_INFO_DEFAULT_RANDOM, fresh.get()));
+  Z_CR* handed_over = fresh.release();
+  EXPECT_EQ(default_random(), handed_over);
+
+  // And back to a front, which holds a second object.
+  fresh = make(Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM);
+  ASSERT_OK(Z_CR_CTX_set_info(context, Z_CR_CTX_INFO_DEFAULT_RANDOM, fresh.get()));
+  EXPECT_EQ(default_random(), fresh.release());
+}
+
+TEST_F(Module, KeepsAContextAliveForItsObjects) {
+  Z_CR_CTX* second = nullptr;
+  Z_CR* digest = nullptr;
+  ASSERT_OK(Z_CR_CTX_new(library, 0, &second));
+  ASSERT_OK(Z_CR_new(second, Z_CR_TYPE_DIGEST, Z_CR_ID_SHA1, 0, &digest));
+  const Object owner(digest);
+  ASSERT_OK(Z_CR_CTX_free(second));
+  EXPECT_OK(Z_CR_digest_init(duplicate(owner).get()));
+}
+
+}  // namespace
+}  // namespace velm::test
