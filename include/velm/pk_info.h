@@ -47,6 +47,21 @@ enum {
   Z_CR_BLINDING_APPLIED = 2 /* get only: on, and the last operation was blinded */
 };
 
+/* Signatures over a message. They serve the ids of their scheme, and then those of their digest. Every init starts a
+ * new message, and a signing call that is refused for want of room can be repeated. */
+enum {
+  Z_CR_INFO_PREHASHED = 101 /* set: uint32_t flag; while it is set, the last update is itself the digest to sign */
+};
+
+/* ECIES. A ciphertext is the sender's ephemeral point, the encrypted message and a tag. The sender's key must lack a
+ * private value and the receiver's have one; else, and for any change to a ciphertext, the answer is Z_ERR_BAD_DATA.
+ * After init, Z_CR_INFO_KEY_LENGTH (get) is the bytes of a coordinate. */
+enum {
+  Z_CR_INFO_ECIES_OVERHEAD = 76,  /* get: uint32_t, bytes of the point and the tag; a block cipher pads as well */
+  Z_CR_INFO_ECIES_KDF_INFO = 114, /* set: Z_ITEM, not empty; shared information for the key derivation */
+  Z_CR_INFO_ECIES_MAC_INFO = 115  /* set: Z_ITEM, not empty; shared information that the tag covers */
+};
+
 /* RSA key generation. Without a random object, the FIPS 186-3 generator makes an HMAC DRBG as strong as the key. */
 enum {
   /* set: uint32_t, bits of the modulus; 1024 at first. FIPS 186-3 must be given 1024, 2048 or 3072. */

@@ -32,7 +32,7 @@ TEST_F(WrongCalls, AreRefusedAndRecorded) {
   const struct {
     const Object& object;
     std::function<Z_STATUS(Z_CR*)> call;
-    Z_STATUS status;
+    int32_t status;
     int32_t reason;
     int32_t function;
   } cases[] = {

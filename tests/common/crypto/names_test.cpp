@@ -6,7 +6,7 @@
 namespace velm::test {
 namespace {
 
-using Written = std::pair<Z_STATUS, std::string>;
+using Written = std::pair<int32_t, std::string>;
 
 // Exactly `room` bytes, so that the sanitizers see an overrun.
 template <class Value>
@@ -19,7 +19,7 @@ Written written(Z_STATUS (*convert)(Value, uint32_t, char*), std::type_identity_
 template <class Value>
 int64_t read(Z_STATUS (*convert)(const char*, Value*), const char* text) {
   Value value = 0;
-  const Z_STATUS status = convert(text, &value);
+  const int32_t status = convert(text, &value);
   return status == Z_OK ? int64_t{value} : -status;
 }
 
