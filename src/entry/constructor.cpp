@@ -26,15 +26,6 @@ const Z_CR_IMP& lend_master_row(const Z_CR_IMP& offered) {
   return offered;
 }
 
-Status pass_gate(Z_LIB_CTX* library, Z_CR_CTX* context, int32_t mode) {
-  if (z_fips140_module_get_self_tests_short_result(mode) == Z_FIPS140_TESTS_NOT_RUN) {
-    TRY(z_fips140_module_self_tests_short(library, context, mode, 0));
-  }
-  const bool open = z_fips140_module_get_self_tests_short_result(mode) == Z_FIPS140_TESTS_PASSED &&
-                    z_fips140_module_get_self_tests_full_result(mode) != Z_FIPS140_TESTS_FAILED;
-  return open ? Z_OK : Z_ERR_NOT_AVAILABLE;
-}
-
 }  // namespace
 
 Status check_in_service(const Z_FIPS140_STATE& state) {

@@ -15,6 +15,10 @@ Status z_fips140_module_self_tests_full(Z_LIB_CTX* library, Z_CR_CTX* context, i
 int32_t z_fips140_module_get_self_tests_short_result(int32_t mode);
 int32_t z_fips140_module_get_self_tests_full_result(int32_t mode);
 
+// Whether an object may be made in a FIPS mode. It runs the power-up suite if that is due, and waits while another
+// thread does. The testing thread itself is let through, since the tests are made of ordinary objects.
+Status pass_gate(Z_LIB_CTX* library, Z_CR_CTX* context, int32_t mode);
+
 // The host's progress callback, or NULL.
 void set_test_details_cb(Z_FIPS140_TEST_DETAILS_CB callback);
 Z_FIPS140_TEST_DETAILS_CB zi_fips140_get_test_details_cb();
