@@ -32,14 +32,16 @@ Status check_digest(Z_CR* digest, Implementation implementation, const DigestAns
   return check_final(Z_CR_digest_final, digest, answer.digest);
 }
 
+Status check_new_digest(const TestRun& run, Implementation implementation, const DigestAnswer& answer) {
+  Owned<Z_CR> digest;
+  TRY(run.make(Z_CR_TYPE_DIGEST, answer.id, digest));
+  return check_digest(digest.get(), implementation, answer);
+}
+
 Status run_digests(const TestRun& run, std::span<const DigestAnswer> answers) {
   return for_each_implementation([&](Implementation implementation) -> Status {
     for (const DigestAnswer& answer : answers) {
-      TRY(run.progress.step(answer.id, answer.name, [&]() -> Status {
-        Owned<Z_CR> digest;
-        TRY(run.make(Z_CR_TYPE_DIGEST, answer.id, digest));
-        return check_digest(digest.get(), implementation, answer);
-      }));
+      TRY(run.progress.step(answer.id, answer.name, [&] { return check_new_digest(run, implementation, answer); }));
     }
     return Z_OK;
   });

@@ -40,7 +40,9 @@ struct Output {
 
 inline Status require(bool holds) { return holds ? Z_OK : Z_ERR_FAILED; }
 
-inline Status test_compare_buffers(Bytes expected, Bytes actual) { return require(std::ranges::equal(expected, actual)); }
+inline Status test_compare_buffers(Bytes expected, Bytes actual) {
+  return require(std::ranges::equal(expected, actual));
+}
 
 inline Status set_number(Z_CR* object, int32_t id, uint32_t value) { return Z_CR_set_info(object, id, &value); }
 

@@ -64,7 +64,8 @@ Status rsa_signing_check(const TestRun& run, Z_PKEY* key, const SignatureAnswer&
   TRY(signature.allocate(room));
   TRY(run.make(Z_CR_TYPE_SIGNATURE, answer.id, signer, Z_CR_SUB_SIGN));
   TRY(Z_CR_sign_init(signer.get(), key));
-  TRY(Z_CR_sign(signer.get(), answer.message.data(), length_of(answer.message), signature.room.data(), &signature.length));
+  TRY(Z_CR_sign(signer.get(), answer.message.data(), length_of(answer.message), signature.room.data(),
+                &signature.length));
   return test_compare_buffers(answer.signature, signature.bytes());
 }
 
@@ -103,7 +104,8 @@ Status check_power(const TestRun& run, const PowerAnswer& answer, const CheckRan
   Output out;
   TRY(out.allocate(length_of(answer.output)));
   TRY(encrypt_object_init(run, answer, random, power));
-  TRY(Z_CR_asym_encrypt(power.object.get(), answer.input.data(), length_of(answer.input), out.room.data(), &out.length));
+  TRY(Z_CR_asym_encrypt(power.object.get(), answer.input.data(), length_of(answer.input), out.room.data(),
+                        &out.length));
   return test_compare_buffers(answer.output, out.bytes());
 }
 

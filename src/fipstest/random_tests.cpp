@@ -61,7 +61,9 @@ Status prng186_short_test(const TestRun& run) {
   return run_prng186(run, Z_CR_ID_RANDOM_FIPS186, vectors::t_prng186_data.first(kShortAnswers));
 }
 
-Status prng186_self_test(const TestRun& run) { return run_prng186(run, Z_CR_ID_RANDOM_FIPS186, vectors::t_prng186_data); }
+Status prng186_self_test(const TestRun& run) {
+  return run_prng186(run, Z_CR_ID_RANDOM_FIPS186, vectors::t_prng186_data);
+}
 
 Status prng186m_short_test(const TestRun& run) {
   return run_prng186(run, Z_CR_ID_RANDOM_FIPS186_MODQ, vectors::t_prng186m_data.first(kShortAnswers));
