@@ -8,7 +8,7 @@ namespace {
 Status change_entropy_mode(DrbgState& state, uint32_t mode) {
   TRY(z_ck_random_base_set_mode(state.base, state.digest, mode));
   state.entropy_mode = mode;
-  return instantiate(state);
+  return state.base.ctrl(kRandInstantiate);
 }
 
 }  // namespace
@@ -20,13 +20,6 @@ Status z_ck_random_base_set_pred_resist(DrbgState& state, uint32_t value) {
   state.prediction_resistance = value;
   return Z_OK;
 }
-
-Status flush_on_failure(const DrbgState& state, Status status) {
-  if (failed(status)) TRY(state.base.ctrl(kRandFlush));
-  return status;
-}
-
-Status instantiate(const DrbgState& state) { return flush_on_failure(state, state.base.ctrl(kRandInstantiate)); }
 
 Status drbg_get_info(Z_CR* object, int32_t id, void* out) {
   const auto& state = state_of<DrbgState>(object);

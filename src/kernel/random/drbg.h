@@ -25,12 +25,6 @@ constexpr bool is_prediction_resistance(uint32_t value) {
 
 Status z_ck_random_base_set_pred_resist(DrbgState& state, uint32_t value);
 
-// Passes on the status of a step whose failure has put the mechanism out of service, and then drops what the
-// mechanism had made ahead.
-Status flush_on_failure(const DrbgState& state, Status status);
-
-Status instantiate(const DrbgState& state);
-
 // Serve the ids that the two have in common, and then those of every chain.
 Status drbg_get_info(Z_CR* object, int32_t id, void* out);
 Status drbg_set_info(Z_CR* object, int32_t id, const void* value);

@@ -1,5 +1,6 @@
 #include "kernel/random/entropy.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/os/lock/lock.h"
@@ -37,13 +38,15 @@ Status z_ck_random_base_set_entropy_ctx(Z_CK_RANDOM_BASE& base, Owned<Z1_ENTR_CT
   return Z_OK;
 }
 
-// The callback source checks the count that comes back.
-LayerStatus z_ck_random_entropy_cb(void* record, uint32_t /*want_bits*/, MutableBytes out, Gathered& got) {
+// The source refuses a count of 0 or beyond the room. A short delivery must still be able to hold the bits that were
+// asked for, or a DRBG would be instantiated from a few bytes.
+LayerStatus z_ck_random_entropy_cb(void* record, uint32_t want_bits, MutableBytes out, Gathered& got) {
   const auto& callback = value_as<Z_CR_ENTROPY_CALLBACK>(record);
   if (callback.function == nullptr) return LayerStatus::kFailed;
   const uint32_t room = length_of(out);
   const int32_t result = callback.function(callback.argument, out.data(), room, room, &got.bytes, &got.bits);
-  return result == 0 ? LayerStatus::kOk : LayerStatus::kFailed;
+  const bool enough = got.bytes >= std::min(room, ceil_div(want_bits, 8));
+  return result == 0 && enough ? LayerStatus::kOk : LayerStatus::kFailed;
 }
 
 }  // namespace

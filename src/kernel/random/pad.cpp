@@ -11,6 +11,7 @@ namespace {
 
 struct PadState {
   Z_CK_RANDOM_BASE base;
+  Z_RAND_CTX* generator;      // lent
   const PadState* pad_below;  // the generator, if that is a pad too
 };
 
@@ -31,10 +32,13 @@ Status seed_from_file(Z_CR* object, const char* path) {
   return SeedFile(path).feed_content([&](Bytes content) { return base.seed(content); });
 }
 
-Status set_block_size(Z_CK_RANDOM_BASE& base, int32_t size) {
+// The size would travel on to the generator, and a FIPS 186-2 one would drop its key without its kernel knowing.
+Status set_block_size(PadState& state, int32_t size) {
   if (!is_block_size(size)) return Z_ERR_FAILED;
-  base.block_size = size;
-  return base.set(kRandBlockSize, size);
+  state.base.block_size = size;
+  TRY(state.base.set(kRandOneTimePad, kPadSetGenerator, nullptr));
+  TRY(state.base.set(kRandBlockSize, size));
+  return state.base.set(kRandOneTimePad, kPadSetGenerator, state.generator);
 }
 
 // A failure lasts until the test is switched off or on.
@@ -70,9 +74,9 @@ Status set_generator(PadState& state, Z_CR* random) {
   for (const PadState* pad = below; pad != nullptr; pad = pad->pad_below) {
     if (pad == &state) return Z_ERR_BAD_VALUE;
   }
-  TRY(state.base.set(kRandOneTimePad, kPadSetGenerator, head->meth == Z_RAND_METH_lock() ? head->next : head));
+  state.generator = head->meth == Z_RAND_METH_lock() ? head->next : head;
   state.pad_below = below;
-  return Z_OK;
+  return state.base.set(kRandOneTimePad, kPadSetGenerator, state.generator);
 }
 
 Status z_ck_random_otp_new(Z_CR* object) {
@@ -91,7 +95,7 @@ Status z_ck_random_otp_set_info(Z_CR* object, int32_t id, const void* value) {
   auto& state = state_of<PadState>(object);
   switch (id) {
     case Z_CR_INFO_SEED_FILE: return seed_from_file(object, object_as<const char>(value));
-    case Z_CR_INFO_RANDOM_BLOCK_SIZE: return set_block_size(state.base, value_as<int32_t>(value));
+    case Z_CR_INFO_RANDOM_BLOCK_SIZE: return set_block_size(state, value_as<int32_t>(value));
     case Z_CR_INFO_CONTINUOUS_TEST: return set_test_mode(state.base, value_as<int32_t>(value));
     case Z_CR_INFO_RANDOM_RESET: return state.base.set(kRandOneTimePad, kPadDiscard);
     case Z_CR_INFO_PAD_BYPASS:

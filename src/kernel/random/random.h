@@ -13,6 +13,8 @@ const Z_CK_METH* z_ck_random_context_mth();
 const Z_CK_METH* z_ck_random_fips186_mth();
 const Z_CK_METH* z_ck_random_fips186_modq_mth();
 const Z_CK_METH* z_ck_random_hmac_meth();
+const Z_CK_METH* z_ck_random_ec_mth();
+const Z_CK_METH* z_ck_random_ec_modq_mth();
 const Z_CK_METH* z_ck_random_entropy_mth();
 const Z_CK_METH* z_ck_random_hash_df_mth();
 const Z_CK_METH* z_ck_random_md5_mth();
