@@ -1,6 +1,7 @@
 // The records that the module shares with its host are a binary interface. On the 32-bit target each is a row of
 // words, with these sizes and places; elsewhere only its pointers widen.
 #include <velm/crypto_method.h>
+#include <velm/kdf_info.h>
 #include <velm/key_method.h>
 #include <velm/library.h>
 #include <velm/module.h>
@@ -38,6 +39,9 @@ static_assert(slots(sizeof(Z_CK_METH), 13) && slots(offsetof(Z_CK_METH, init), 6
 static_assert(words(sizeof(Z_PKEY_METHOD), 24) && words(offsetof(Z_PKEY_METHOD, compare), 20));
 static_assert(slots(sizeof(Z_SKEY_METHOD), 4));
 static_assert(slots(sizeof(Z_TIME_METHOD), 9));
+
+static_assert(words(sizeof(Z_CR_PBKDF_PARAMETERS), 6));
+static_assert(words(sizeof(Z_CR_PBES1_PARAMETERS), 5) && words(sizeof(Z_CR_PBES2_PARAMETERS), 7));
 
 }  // namespace
 }  // namespace velm
