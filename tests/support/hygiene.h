@@ -14,7 +14,8 @@ class ReleaseWatch {
   explicit ReleaseWatch(std::vector<Data> secrets) {
     tracking::on_release([secrets = std::move(secrets)](std::span<const uint8_t> block) {
       for (const Data& secret : secrets) {
-        EXPECT_TRUE(std::ranges::search(block, secret).empty()) << "released unwiped: " << to_hex(secret);
+        const auto place = std::search(block.begin(), block.end(), secret.begin(), secret.end());
+        EXPECT_TRUE(place == block.end()) << "released unwiped: " << to_hex(secret);
       }
     });
   }
