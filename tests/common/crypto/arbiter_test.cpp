@@ -43,10 +43,10 @@ class Arbiter : public LayerTest {
   ~Arbiter() override { Z_LIB_CTX_free(library); }
 
   Z_STATUS open(std::initializer_list<Z_RES_GETTER> providers) {
+    Z_LIB_CTX_free(library);  // before its list goes
     resources = {{.type = Z_RES_TYPE_LIBRARY, .getter = [](void*) -> const void* { return &kLibraryMethod; }}};
     for (const Z_RES_GETTER getter : providers) resources.push_back({.type = Z_RES_TYPE_CRYPTO, .getter = getter});
     resources.push_back({});
-    Z_LIB_CTX_free(library);
     EXPECT_OK(Z_LIB_CTX_new(resources.data(), 0, &library));
     return static_cast<const Z_CR_METHOD*>(Z_CR_get_default_arb_method(nullptr))->context_new(library, 0, &context);
   }
