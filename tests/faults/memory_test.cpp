@@ -42,7 +42,7 @@ std::set<Data> traces_of(const std::vector<Data>& secrets) {
       traces.insert(run);
       std::ranges::reverse(run);
       traces.insert(run);
-      std::ranges::rotate(run, run.begin() + kRun / 2);
+      std::rotate(run.begin(), run.begin() + kRun / 2, run.end());
       traces.insert(run);
       std::ranges::reverse(run);
       traces.insert(run);

@@ -1,6 +1,7 @@
 // Each host here loads the module afresh, so each starts before the power-up.
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -86,8 +87,8 @@ class CorruptedModule {
   explicit CorruptedModule(Bytes bytes) {
     Data image = read_file(module_path());
     size_t places = 0;
-    for (auto found = std::ranges::search(image, bytes); !found.empty(); found = std::ranges::search(image, bytes)) {
-      found.back() ^= 1;
+    while (void* found = memmem(image.data(), image.size(), bytes.data(), bytes.size())) {
+      static_cast<uint8_t*>(found)[bytes.size() - 1] ^= 1;
       ++places;
     }
     EXPECT_GT(places, 0U);
