@@ -28,7 +28,8 @@ enum {
   /* Every generator. Z_CR_INFO_METHOD_NAME names its mechanism, and a get of Z_CR_INFO_RANDOM_OLD gives its Z_CR*. */
 
   /* set itself: const char*, a path. Seeds with the file's status record and its first 1024 bytes. Z_ERR_FAILED if
-   * it cannot be read. A pad takes the content alone. */
+   * it cannot be read. A pad takes the content alone. FIPS 186-2 first gathers its missing key bytes; with the
+   * gathering off, the status record, which is easy to guess, becomes the key. */
   Z_CR_INFO_SEED_FILE = 51,
 
   /* FIPS 186-2, HMAC, Dual EC and _ENTROPY. */
@@ -47,7 +48,8 @@ enum {
   /* get, set: uint32_t flag. FIPS 186-2 gathers missing key bytes when it is set, and before each request while it
    * stays so. It is set at first. */
   Z_CR_INFO_GATHER_ENTROPY = 56,
-  /* get, set: uint32_t, a Z_CR_TEST_*: the test that no output block repeats the one before. */
+  /* get, set: uint32_t, a Z_CR_TEST_*: the test that no output block repeats the one before. A pad
+   * whose test has failed serves nothing until the test is set off or on. */
   Z_CR_INFO_CONTINUOUS_TEST = 58,
   /* set: any value. FIPS 186-2 starts the keying again; a pad is discarded. */
   Z_CR_INFO_RANDOM_RESET = 59,
@@ -93,7 +95,8 @@ enum {
 
   /* set: uint32_t flag. While it is set, seeds and requests go to the generator below and are not tested. */
   Z_CR_INFO_PAD_BYPASS = 62,
-  /* set itself: Z_CR*, a random object that must outlive its use here. Z_ERR_BAD_VALUE if it leads back to this one. */
+  /* set itself: Z_CR*, a random object that must outlive its use here. Z_ERR_BAD_VALUE if it leads back to this one.
+   * A FIPS 186-2 generator must have its key by then, which a set of Z_CR_INFO_GATHER_ENTROPY sees to. */
   Z_CR_INFO_PAD_GENERATOR = 63,
   /* get: uint32_t, bytes drawn from the pad and the generator. The continuous test draws whole blocks. */
   Z_CR_INFO_PAD_BYTES_SERVED = 10001,

@@ -1,10 +1,13 @@
 // The fixture of the random objects' tests.
 #pragma once
 
+#include <unistd.h>
 #include <velm/random_info.h>
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 
 #include "support/api_test.h"
 
@@ -49,6 +52,28 @@ struct ScriptedEntropy {
   std::deque<Data> pieces;
   const Z_CR_ENTROPY_CALLBACK callback = {deliver, this};
 };
+
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const Data& content) {
+    close(mkstemp(path_.data()));
+    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(content.data()), content.size());
+  }
+  ~TemporaryFile() { std::filesystem::remove(path_); }
+
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  std::string path_ = std::filesystem::temp_directory_path() / "velm-seed-XXXXXX";
+};
+
+constexpr const char* kMissingFile = "/nonexistent/seed";
+
+inline Z_STATUS seed_from(const Object& random, const char* path) {
+  return Z_CR_set_info(random.get(), Z_CR_INFO_SEED_FILE, path);
+}
+
+inline std::string name_of(const Object& random) { return get<const char*>(random, Z_CR_INFO_METHOD_NAME); }
 
 class RandomTest : public ApiTest {
  protected:
