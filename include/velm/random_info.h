@@ -148,7 +148,8 @@ typedef struct Z_CR_EC_DRBG_PARAMETERS {
 } Z_CR_EC_DRBG_PARAMETERS;
 
 /* The function writes between 1 and `room` bytes, their count and the bits of entropy in them, and answers 0; any other
- * answer fails the operation. `wanted` equals `room`. It runs under the module's locks and must not call the module. */
+ * answer fails the operation, and so do too few bytes for the generator's strength. `wanted` equals `room`. It runs
+ * under the module's locks and must not call the module. */
 typedef struct Z_CR_ENTROPY_CALLBACK {
   int32_t (*function)(void* argument, uint8_t* out, uint32_t wanted, uint32_t room, uint32_t* length, uint32_t* bits);
   void* argument;

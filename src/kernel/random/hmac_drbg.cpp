@@ -63,8 +63,7 @@ Status z_ck_random_hmac_set_info(Z_CR* object, int32_t id, const void* value) {
     case Z_CR_INFO_DRBG_STRENGTH: return state.base.set(kRandHmac, kHmacStrength, value);
     case Z_CR_INFO_ENTROPY_MODE:
       return value_as<uint32_t>(value) <= Z_CR_ENTROPY_TEST ? drbg_set_info(object, id, value) : Z_ERR_BAD_VALUE;
-    case Z_CR_INFO_DRBG_SELF_TEST:
-      return z_ck_err_conv(Z1_RAND_hmac_self_test(state.base.head.get()));
+    case Z_CR_INFO_DRBG_SELF_TEST: return z_ck_err_conv(Z1_RAND_hmac_self_test(state.base.head.get()));
     case Z_CR_INFO_ADDITIONAL_INPUT: {
       const Bytes input = bytes_of(value_as<Z_ITEM>(value));
       return state.base.set(kRandHmac, kHmacAdditionalInput, &input);

@@ -11,7 +11,7 @@ namespace {
 
 struct PadState {
   Z_CK_RANDOM_BASE base;
-  Z_RAND_CTX* generator;  // lent
+  Z_RAND_CTX* generator;      // lent
   const PadState* pad_below;  // the generator, if that is a pad too
 };
 

@@ -9,8 +9,10 @@ constexpr int32_t kDrbgs[] = {Z_CR_ID_RANDOM_HMAC_SHA1, Z_CR_ID_RANDOM_EC};
 
 // The digests of NIST's files that the module has, and the HMAC DRBG on each.
 const std::map<std::string, std::pair<int32_t, int32_t>> kDigests = {
-    {"SHA-1", {Z_CR_ID_SHA1, Z_CR_ID_RANDOM_HMAC_SHA1}},       {"SHA-224", {Z_CR_ID_SHA224, Z_CR_ID_RANDOM_HMAC_SHA224}},
-    {"SHA-256", {Z_CR_ID_SHA256, Z_CR_ID_RANDOM_HMAC_SHA256}}, {"SHA-384", {Z_CR_ID_SHA384, Z_CR_ID_RANDOM_HMAC_SHA384}},
+    {"SHA-1", {Z_CR_ID_SHA1, Z_CR_ID_RANDOM_HMAC_SHA1}},
+    {"SHA-224", {Z_CR_ID_SHA224, Z_CR_ID_RANDOM_HMAC_SHA224}},
+    {"SHA-256", {Z_CR_ID_SHA256, Z_CR_ID_RANDOM_HMAC_SHA256}},
+    {"SHA-384", {Z_CR_ID_SHA384, Z_CR_ID_RANDOM_HMAC_SHA384}},
     {"SHA-512", {Z_CR_ID_SHA512, Z_CR_ID_RANDOM_HMAC_SHA512}},
 };
 
@@ -59,7 +61,8 @@ class DrbgObject : public RandomTest {
     const bool resistant = vector.has("EntropyInputPR");
     ScriptedEntropy entropy(random, {entropy_input, vector.bytes("Nonce")});
     ASSERT_OK(instantiate(random, vector.bytes("PersonalizationString"), 8 * size32(entropy_input), digest));
-    ASSERT_OK(set(random, Z_CR_INFO_PREDICTION_RESISTANCE, resistant ? Z_CR_DRBG_PREDICTION_RESISTANT : Z_CR_DRBG_UNBUFFERED));
+    ASSERT_OK(set(random, Z_CR_INFO_PREDICTION_RESISTANCE,
+                  resistant ? Z_CR_DRBG_PREDICTION_RESISTANT : Z_CR_DRBG_UNBUFFERED));
     Data output;
     for (const size_t request : {0, 1}) {
       if (resistant) entropy.pieces.push_back(vector.bytes("EntropyInputPR", request));
@@ -161,7 +164,8 @@ TEST_F(DrbgObject, RefusedSettingsChangeNothing) {
 
 TEST_F(DrbgObject, StartsWithTheDocumentedParameters) {
   const auto hmac = get<Z_CR_HMAC_DRBG_PARAMETERS>(generator(Z_CR_ID_RANDOM_HMAC_SHA256), Z_CR_INFO_DRBG_PARAMETERS);
-  EXPECT_EQ(std::tuple(hmac.prediction_resistance, hmac.personalisation_length, hmac.entropy_mode), std::tuple(1, 0, 0));
+  EXPECT_EQ(std::tuple(hmac.prediction_resistance, hmac.personalisation_length, hmac.entropy_mode),
+            std::tuple(1, 0, 0));
   const auto ec = get<Z_CR_EC_DRBG_PARAMETERS>(generator(Z_CR_ID_RANDOM_EC), Z_CR_INFO_DRBG_PARAMETERS);
   EXPECT_EQ(std::tuple(ec.strength, ec.flag, ec.personalisation_length, ec.digest, ec.entropy_mode),
             std::tuple(128, 1, 0, Z_CR_ID_SHA256, 0));

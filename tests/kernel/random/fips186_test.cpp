@@ -24,14 +24,14 @@ TEST_F(Fips186Object, MatchesTheExampleOfTheChangeNotice) {
   EXPECT_EQ(to_hex(draw(keyed(key), 40)),
             "2070b3223dba372fde1c0ffc7b2e3b498b2606143c6c18bacb0f6c55babb13788e20d737a3275116");
 
-  // The first unit is only the reference of the test of consecutive values, unless that is off.
+  // That unit modulo the q of appendix 5. With the continuous test on it would only be the test's reference.
   const Data q = from_hex("c773218c737ec8ee993b4f2ded30f48edace915f");
   const Object reduced = keyed(key, Z_CR_ID_RANDOM_FIPS186_MODQ);
   ASSERT_OK(set(reduced, Z_CR_INFO_RANDOM_MODULUS, q));
   ASSERT_OK(set(reduced, Z_CR_INFO_CONTINUOUS_TEST, Z_CR_TEST_OFF));
   EXPECT_EQ(get<Z_ITEM>(reduced, Z_CR_INFO_RANDOM_MODULUS).data, q.data());
   EXPECT_EQ(try_draw(reduced, 19), Z_ERR_FAILED);
-  EXPECT_EQ(to_hex(draw(reduced, 20)), "47c27eb616dba413d91e5165e9c3b397c6a15e39");
+  EXPECT_EQ(to_hex(draw(reduced, 20)), "a309a975795a03f45202b25acb0df2c5aba74d6b");
 }
 
 TEST_F(Fips186Object, MatchesNist) {
@@ -40,7 +40,7 @@ TEST_F(Fips186Object, MatchesNist) {
   size_t checked = 0;
   for (const Case& vector : read_cases(*path)) {
     if (!vector.in_section("Xchange - SHA1")) continue;
-    const Object random = keyed(vector.bytes("XKey") , Z_CR_ID_RANDOM);
+    const Object random = keyed(vector.bytes("XKey"), Z_CR_ID_RANDOM);
     ASSERT_OK(seed(random, vector.bytes("XSeed")));
     EXPECT_EQ(draw(random, 40), vector.bytes("X")) << vector.where;
     ++checked;

@@ -80,8 +80,9 @@ TEST_F(RandomObjects, EveryRowServesItsOwnIds) {
     if (row.name != nullptr) {
       EXPECT_EQ(name_of(random), row.name);
     }
-    for (const auto& [bit, id] : {std::pair{kEntropy, Z_CR_INFO_ENTROPY_CALLBACK}, {kBlockSize, Z_CR_INFO_RANDOM_BLOCK_SIZE},
-                                 {kGatherFirst, Z_CR_INFO_GATHER_ENTROPY}}) {
+    for (const auto& [bit, id] : {std::pair{kEntropy, Z_CR_INFO_ENTROPY_CALLBACK},
+                                  {kBlockSize, Z_CR_INFO_RANDOM_BLOCK_SIZE},
+                                  {kGatherFirst, Z_CR_INFO_GATHER_ENTROPY}}) {
       void* value = nullptr;
       EXPECT_EQ(Z_CR_get_info(random.get(), id, &value), (row.serves & bit) ? Z_OK : Z_ERR_NOT_SUPPORTED) << id;
     }
