@@ -18,7 +18,6 @@
 #include "kernel/pk/rsa_cipher.h"
 #include "kernel/pk/rsa_keygen.h"
 #include "kernel/pk/rsa_signature.h"
-#endif
 #include "kernel/random/random.h"
 
 namespace velm {
