@@ -61,15 +61,19 @@ Status z_ck_random_ec_set_params(Z_CR* object, const Z_CR_EC_DRBG_PARAMETERS& pa
   return state.base.ctrl(kRandInstantiate);
 }
 
+// The mechanism that a chain starts with only holds the place, so that the entropy source has something to attach to.
 Status start(Z_CR* object, ChainList chain) {
   TRY(create_random_state<DrbgState>(object, chain));
   return z_ck_random_ec_set_params(object, default_ec_params);
 }
 
-Status z_ck_random_ec_new(Z_CR* object) { return start(object, std::array{Z_RAND_METH_passthru, Z_RAND_METH_buf_mem}); }
+Status z_ck_random_ec_new(Z_CR* object) {
+  return start(object, std::array{Z_RAND_METH_ecdrbg_p256, Z_RAND_METH_passthru, Z_RAND_METH_buf_mem});
+}
 
 Status z_ck_random_ec_modq_new(Z_CR* object) {
-  return start(object, std::array{Z_RAND_METH_passthru, Z_RAND_METH_buf_mem, Z_RAND_METH_modq});
+  return start(object,
+               std::array{Z_RAND_METH_ecdrbg_p256, Z_RAND_METH_passthru, Z_RAND_METH_buf_mem, Z_RAND_METH_modq});
 }
 
 Status z_ck_random_ec_seed(Z_CR* object, const uint8_t* seed, uint32_t length) {

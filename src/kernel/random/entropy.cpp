@@ -30,10 +30,9 @@ LayerStatus new_collector(Owned<Z1_ENTR_CTX>& collector, const Z1_DGST_METH* dig
   return path != nullptr ? Z1_ENTR_CTX_set(head, kEntropyFile, kEntropyFileName, path) : LayerStatus::kOk;
 }
 
-// The chain lets go of the old source before that is freed. Only a Dual EC chain that has no mechanism yet refuses
-// the new one, and its kernel attaches it later.
+// The chain lets go of the old source before that is freed.
 Status z_ck_random_base_set_entropy_ctx(Z_CK_RANDOM_BASE& base, Owned<Z1_ENTR_CTX> source, uint32_t strength) {
-  base.ctrl(kRandAttachEntropy, 0, source.get());
+  TRY(base.ctrl(kRandAttachEntropy, 0, source.get()));
   base.entropy = std::move(source);
   base.strength = strength;
   return Z_OK;

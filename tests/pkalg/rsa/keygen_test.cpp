@@ -1,5 +1,5 @@
 #include "fixture.h"
-#include "natural.h"
+#include "support/natural.h"
 
 namespace velm::test {
 namespace {
