@@ -132,7 +132,8 @@ TEST_F(RandomObjects, LeaveNoSeedDescriptorOrSegmentBehind) {
   for (const Row& row : kRows) {
     tracking::on_release([&](std::span<const uint8_t> block) {
       for (const size_t from : {0, 54}) {
-        EXPECT_TRUE(std::ranges::search(block, slice(secret, from, from + 16)).empty()) << row.id;
+        const Data run = slice(secret, from, from + 16);
+        EXPECT_EQ(std::search(block.begin(), block.end(), run.begin(), run.end()), block.end()) << row.id;
       }
     });
     EXPECT_OK(exercise(row)) << row.id;
