@@ -18,6 +18,10 @@ namespace velm::bench {
 namespace {
 
 constexpr const char* kOurs = "velm";
+// The fastest of several short repetitions stands for each benchmark, since other work on the machine only ever
+// slows a repetition down.
+constexpr int kRepetitions = 7;
+constexpr double kRepetitionSeconds = 0.1;
 constexpr int kPowerUps = 9;
 constexpr double kPowerUpSignatures = 25;  // the aim: no longer than this many of the best peer's signatures
 constexpr double kLargestGcmObject = 72 * 1024;
@@ -29,7 +33,7 @@ OurModule& module() {
   return loaded;
 }
 
-// Seconds for one run of each benchmark, and the bytes of that run, by the benchmark's name.
+// The least seconds for one run of each benchmark, and the bytes of that run, by the benchmark's name.
 std::map<std::string, double> seconds_per_run;
 std::map<std::string, uint32_t> bytes_per_run;
 
@@ -37,9 +41,10 @@ class Collector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-        seconds_per_run[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if ((!single && !fastest) || run.iterations == 0 || run.error_occurred) continue;
+      seconds_per_run[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -69,8 +74,12 @@ std::vector<Row> register_rows() {
       const std::string full_name = row.name + "/" + who;
       auto* benchmark = benchmark::RegisterBenchmark(
           full_name.c_str(), [=](benchmark::State& state) { measure(state, full_name, made, make); });
-      benchmark->Unit(benchmark::kMicrosecond);
-      if (row.name.ends_with("keygen")) benchmark->MinTime(5)->Unit(benchmark::kMillisecond);
+      benchmark->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->MinTime(kRepetitionSeconds);
+      benchmark->ComputeStatistics(
+          "min", [](const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); });
+      benchmark->ReportAggregatesOnly(true);
+      // Key generation takes a varying time, so it is measured for longer, and by the mean.
+      if (row.name.ends_with("keygen")) benchmark->Repetitions(1)->MinTime(5)->Unit(benchmark::kMillisecond);
     };
     add(kOurs, [name] { return module().workload(name); });
     for (PeerWorkload& peer : peer_workloads(name)) {
