@@ -1,10 +1,11 @@
 // Measures our module, through the host in mode 1, beside the portable peers, and ends with one line for each row:
 // name, ours, the best peer's and the ratio, above 1 where we are faster.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,8 +19,9 @@ namespace velm::bench {
 namespace {
 
 constexpr const char* kOurs = "velm";
-// The fastest of several short repetitions stands for each benchmark, since other work on the machine only ever
-// slows a repetition down.
+// Each benchmark is charged the processor time of its thread, since the machine may be shared: waiting for a processor
+// is not the code's cost. The fastest of several short repetitions stands for it, since other work on the machine,
+// through the caches it shares, only ever slows a repetition down.
 constexpr int kRepetitions = 7;
 constexpr double kRepetitionSeconds = 0.1;
 constexpr int kPowerUps = 9;
@@ -33,18 +35,20 @@ OurModule& module() {
   return loaded;
 }
 
-// The least seconds for one run of each benchmark, and the bytes of that run, by the benchmark's name.
+// The least processor seconds for one run of each benchmark, and the bytes of that run, by the benchmark's name.
 std::map<std::string, double> seconds_per_run;
 std::map<std::string, uint32_t> bytes_per_run;
 
 class Collector : public benchmark::ConsoleReporter {
  public:
+  Collector() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
       const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
       if ((!single && !fastest) || run.iterations == 0 || run.error_occurred) continue;
-      seconds_per_run[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      seconds_per_run[run.run_name.function_name] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -95,20 +99,26 @@ std::optional<double> seconds(const std::string& row, const std::string& who) {
   return found != seconds_per_run.end() ? std::optional(found->second) : std::nullopt;
 }
 
-// From dlopen to the first object, each time in a fresh process.
+double processor_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// From dlopen to the first object, each time in a fresh process, in processor time like the benchmarks.
 double power_up_seconds() {
   std::vector<double> times;
   for (int i = 0; i < kPowerUps; ++i) {
     times.push_back(in_child([] {
-      const auto start = std::chrono::steady_clock::now();
+      const double start = processor_seconds();
       OurModule fresh(our_module_path());
       Z_CR* digest = nullptr;
       if (Z_CR_new(fresh.context(), Z_CR_TYPE_DIGEST, Z_CR_ID_SHA256, Z_CR_SUB_NONE, &digest) != Z_OK) {
         fail("no object after the power-up");
       }
-      const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+      const double taken = processor_seconds() - start;
       Z_CR_free(digest);
-      return taken.count();
+      return taken;
     }));
   }
   std::nth_element(times.begin(), times.begin() + kPowerUps / 2, times.end());

@@ -2,11 +2,11 @@
 
 #include <velm/cipher_info.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "our_module.h"
 
@@ -44,15 +44,6 @@ void* reallocate(void* user, size_t new_size, size_t old_size) {
     release(user);
   }
   return moved;
-}
-
-void must(Z_STATUS status, const char* call) {
-  if (status != Z_OK) fail(std::string(call) + " answers status " + std::to_string(status));
-}
-#define MUST(call) must((call), #call)
-
-Z_ITEM item(std::span<const uint8_t> bytes) {
-  return {static_cast<uint32_t>(bytes.size()), const_cast<uint8_t*>(bytes.data())};
 }
 
 constexpr int kUpdates = 3;  // CCM with its default 13-byte nonce takes at most 65535 bytes

@@ -5,20 +5,10 @@
 #include <velm/pk_info.h>
 
 #include <array>
-#include <map>
 #include <string>
 
 namespace velm::bench {
 namespace {
-
-void must(Z_STATUS status, const char* call) {
-  if (status != Z_OK) fail(std::string(call) + " answers status " + std::to_string(status));
-}
-#define MUST(call) must((call), #call)
-
-Z_ITEM item(std::span<const uint8_t> bytes) {
-  return {static_cast<uint32_t>(bytes.size()), const_cast<uint8_t*>(bytes.data())};
-}
 
 // Output room for every workload, kept apart from the input so that no run works in place.
 uint8_t* output() {
@@ -322,5 +312,9 @@ Workload OurModule::workload(std::string_view row) {
 }
 
 const char* our_module_path() { return VELM_MODULE_PATH; }
+
+void must(Z_STATUS status, const char* call) {
+  if (status != Z_OK) fail(std::string(call) + " answers status " + std::to_string(status));
+}
 
 }  // namespace velm::bench

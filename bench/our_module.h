@@ -4,6 +4,7 @@
 #include <velm/host.h>
 
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -37,5 +38,13 @@ class OurModule {
 
 // The path of the module that this build made.
 const char* our_module_path();
+
+// Stops the benchmark, naming the call, unless the status is Z_OK.
+void must(Z_STATUS status, const char* call);
+#define MUST(call) ::velm::bench::must((call), #call)
+
+inline Z_ITEM item(std::span<const uint8_t> bytes) {
+  return {static_cast<uint32_t>(bytes.size()), const_cast<uint8_t*>(bytes.data())};
+}
 
 }  // namespace velm::bench
