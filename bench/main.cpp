@@ -22,7 +22,7 @@ constexpr const char* kOurs = "velm";
 // Each benchmark is charged the processor time of its thread, since the machine may be shared: waiting for a processor
 // is not the code's cost. The fastest of several short repetitions stands for it, since other work on the machine,
 // through the caches it shares, only ever slows a repetition down.
-constexpr int kRepetitions = 7;
+constexpr int kRepetitions = 11;
 constexpr double kRepetitionSeconds = 0.1;
 constexpr int kPowerUps = 9;
 constexpr double kPowerUpSignatures = 25;  // the aim: no longer than this many of the best peer's signatures
@@ -179,8 +179,14 @@ void summarise(const std::vector<Row>& rows, double power_up, const MemoryFigure
 
 int main(int argc, char** argv) {
   using namespace velm::bench;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Repetitions of different benchmarks take turns, so that ours and the peers' meet the same load; a flag given
+  // on the command line comes later and wins.
+  std::vector<char*> arguments(argv, argv + argc);
+  char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleaving);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
   // Before the module is loaded here, since a child would inherit it.
   const double power_up = power_up_seconds();
   const MemoryFigures memory = in_child([] { return measure_memory(our_module_path()); });
