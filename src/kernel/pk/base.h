@@ -55,4 +55,20 @@ Status z_ck_pk_push_meth(Owned<Z2_ALG_CTX>& chain, const Z2_ALG_METH* method);
 // Runs the init rows, unless they are applied.
 Status z_ck_pk_apply(Z_CR* object);
 
+// The get_info and set_info slots of a kernel whose information id `kId` is a key object that carries domain
+// parameters: a get writes those of the object into it, a set loads all of them from it.
+template <int32_t kId>
+struct WithDomainParameters {
+  static Status get_info(Z_CR* object, int32_t id, void* out) {
+    if (id != kId) return z_ck_pk_get(object, id, out);
+    return z_ck_pkey_get_items(object, static_cast<Z_PKEY*>(out), chain_of(object), pk_base_of(object).key_rows,
+                               kDomainPart);
+  }
+  static Status set_info(Z_CR* object, int32_t id, const void* value) {
+    if (id != kId) return z_ck_pk_set(object, id, value);
+    pk_base_of(object).applied = false;  // a load that fails has changed items too
+    return z_ck_pkey_set_items(object, object_as<Z_PKEY>(value), pk_base_of(object).key_rows, kDomainPart, 0);
+  }
+};
+
 }  // namespace velm

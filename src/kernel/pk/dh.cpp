@@ -55,11 +55,7 @@ constexpr auto kDomainKeyRows = std::to_array<Z_CK_PKEY_MAP_ROW>({
     {Z_PKEY_DH_GENERATOR, kItemDhGenerator, z_ck_pkey_get_item, z_ck_pkey_set_item, kDomainPart | kHeld},
 });
 
-Status get_info(Z_CR* object, int32_t id, void* out) {
-  if (id != Z_CR_INFO_DH_PARAMETERS) return z_ck_pk_get(object, id, out);
-  return z_ck_pkey_get_items(object, static_cast<Z_PKEY*>(out), chain_of(object), pk_base_of(object).key_rows,
-                             kDomainPart);
-}
+using DomainInfo = WithDomainParameters<Z_CR_INFO_DH_PARAMETERS>;
 
 // Key agreement.
 
@@ -160,12 +156,6 @@ Status z_ck_dh_kgen_new(Z_CR* object) {
                                        Z1_BN_BNME_lookup_fast);
 }
 
-Status z_ck_dh_kgen_set(Z_CR* object, int32_t id, const void* value) {
-  if (id != Z_CR_INFO_DH_PARAMETERS) return z_ck_pk_set(object, id, value);
-  pk_base_of(object).applied = false;  // a load that fails has changed items too
-  return z_ck_pkey_set_items(object, object_as<Z_PKEY>(value), pk_base_of(object).key_rows, kDomainPart, 0);
-}
-
 Status z_ck_dh_kgen_init(Z_CR* object) { return z_ck_pk_new_chain(object, Z2_ALG_MFUNC_dh()); }
 
 Status z_ck_dh_kgen_gen(Z_CR* object, Z_PKEY** key) {
@@ -179,8 +169,8 @@ Status z_ck_dh_kgen_gen(Z_CR* object, Z_PKEY** key) {
 constexpr Z_CK_METH ck_dh_kxchg = {
     .create = z_ck_dh_kxchg_new,
     .free = destroy_state<Agreement>,
-    .get_info = get_info,
-    .set_info = z_ck_pk_set,
+    .get_info = DomainInfo::get_info,
+    .set_info = z_ck_pk_set,  // the domain of an exchange comes with its key
     .init = {.public_key = z_ck_dh_kxchg_init},
     .operation = {.phase_1 = z_ck_dh_kxchg_phase_1},
     .update = {.transform = z_ck_dh_kxchg_phase_2},
@@ -189,8 +179,8 @@ constexpr Z_CK_METH ck_dh_kxchg = {
 constexpr Z_CK_METH dh_kgen = {
     .create = z_ck_dh_kgen_new,
     .free = destroy_state<Z_CK_PK_BASE_CTX>,
-    .get_info = get_info,
-    .set_info = z_ck_dh_kgen_set,
+    .get_info = DomainInfo::get_info,
+    .set_info = DomainInfo::set_info,
     .init = {.plain = z_ck_dh_kgen_init},
     .operation = {.generate = z_ck_dh_kgen_gen},
 };

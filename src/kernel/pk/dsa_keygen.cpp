@@ -57,18 +57,6 @@ Status z_ck_dsa_kgen_new(Z_CR* object) {
   return z_ck_pk_new<Z_CK_PK_BASE_CTX>(object, {kInfoRows, kKeyRows, kInitRows}, Z1_BN_BNME_lookup_fast);
 }
 
-Status z_ck_dsa_kgen_get(Z_CR* object, int32_t id, void* out) {
-  if (id != Z_CR_INFO_DSA_PARAMETERS) return z_ck_pk_get(object, id, out);
-  return z_ck_pkey_get_items(object, static_cast<Z_PKEY*>(out), chain_of(object), pk_base_of(object).key_rows,
-                             kDomainPart);
-}
-
-Status z_ck_dsa_kgen_set(Z_CR* object, int32_t id, const void* value) {
-  if (id != Z_CR_INFO_DSA_PARAMETERS) return z_ck_pk_set(object, id, value);
-  pk_base_of(object).applied = false;  // a load that fails has changed items too
-  return z_ck_pkey_set_items(object, object_as<Z_PKEY>(value), pk_base_of(object).key_rows, kDomainPart, 0);
-}
-
 Status z_ck_dsa_kgen_init(Z_CR* object) { return z_ck_pk_new_chain(object, Z2_ALG_MFUNC_dsagen()); }
 
 Status z_ck_dsa_kgen_gen(Z_CR* object, Z_PKEY** key) {
@@ -82,8 +70,8 @@ Status z_ck_dsa_kgen_gen(Z_CR* object, Z_PKEY** key) {
 constexpr Z_CK_METH dsa_kgen = {
     .create = z_ck_dsa_kgen_new,
     .free = destroy_state<Z_CK_PK_BASE_CTX>,
-    .get_info = z_ck_dsa_kgen_get,
-    .set_info = z_ck_dsa_kgen_set,
+    .get_info = WithDomainParameters<Z_CR_INFO_DSA_PARAMETERS>::get_info,
+    .set_info = WithDomainParameters<Z_CR_INFO_DSA_PARAMETERS>::set_info,
     .init = {.plain = z_ck_dsa_kgen_init},
     .operation = {.generate = z_ck_dsa_kgen_gen},
 };
