@@ -232,5 +232,17 @@ TEST(FullSuite, ClosesTheGateWhenItFails) {
   EXPECT_EQ(module.create(), Z_ERR_NOT_AVAILABLE);
 }
 
+TEST(FullSuite, FailsWithThePowerUpThatItStarts) {
+  const CorruptedModule copy(vectors::kats[18].output);  // the power-up suite alone holds it
+  const Loaded module(copy.path);
+  ASSERT_OK(module.set(Z_FIPS140_INFO_MODE, Z_FIPS140_MODE_FIPS));
+  ASSERT_OK(module.set(Z_FIPS140_INFO_LEVEL, Z_FIPS140_LEVEL_OFFICER));
+  EXPECT_EQ(module.set(Z_FIPS140_INFO_FULL_TESTS, 0), Z_ERR_FAILED);
+  EXPECT_EQ(reports.back().name, "MODMUL TEST SET");
+  EXPECT_EQ(module.get(Z_FIPS140_INFO_SHORT_TESTS), Z_FIPS140_TESTS_FAILED);
+  EXPECT_EQ(module.get(Z_FIPS140_INFO_FULL_TESTS), Z_FIPS140_TESTS_FAILED);
+  EXPECT_EQ(module.set(Z_FIPS140_INFO_FULL_TESTS, Z_FIPS140_TESTS_FORCE), Z_ERR_FAILED);
+}
+
 }  // namespace
 }  // namespace velm::test
