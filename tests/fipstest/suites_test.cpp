@@ -118,6 +118,13 @@ TEST(PowerUp, RunsEachSetOnceAndReportsIt) {
   reports.clear();
   EXPECT_OK(module.set(Z_FIPS140_INFO_SHORT_TESTS, 0));
   EXPECT_TRUE(reports.empty());
+  EXPECT_OK(module.set(Z_FIPS140_INFO_SHORT_TESTS, Z_FIPS140_TESTS_FORCE));
+  sets.push_back("DUMMY TEST SET");
+  EXPECT_EQ(sets_in_phase(Z_FIPS140_PHASE_EARLIER), sets);
+  EXPECT_EQ(reports.size(), sets.size());  // reports of the sets alone: no test ran again
+  for (const Report& report : reports) EXPECT_EQ(report.result, Z_OK) << report.name;
+
+  reports.clear();
   ASSERT_OK(module.create_in(Z_FIPS140_MODE_FIPS_MD5));
   EXPECT_EQ(sets_in_phase(Z_FIPS140_PHASE_BEFORE), (Names{"MD5 TEST SET", "HMAC_MD5 TEST SET"}));
   EXPECT_EQ(sets_in_phase(Z_FIPS140_PHASE_EARLIER).size(), 16U);
