@@ -18,6 +18,11 @@ LayerStatus set_up(Z1_BN_EC_CTX& ec, const Z1_BN_EC_METH& meth, Bytes prime_byte
   return Z1_BN_EC_CTX_set_accel_info(ec, table, Z1_BN_EC_scalar_mult_accel_4_pass);
 }
 
+// An uncompressed point: the form byte, then X and Y.
+Sticky read_uncompressed(Z1_BN_EC_POINT& point, Bytes encoded, Z1_BN_CTX& ctx) {
+  return Z1_BN_EC_POINT_read(point, encoded.subspan(1), ctx);
+}
+
 constexpr Z1_BN_EC_METH kP256 = {
     .name = "NIST_P256 64 Bit Fast",
     .point_add = Z1_BN_EC_proj_add,
@@ -104,5 +109,41 @@ LayerStatus Z1_BN_EC_CTX_set_p521_base_fast(Z1_BN_EC_CTX& ec) {
 LayerStatus Z1_BN_EC_CTX_set_p521_base_q_fast(Z1_BN_EC_CTX& ec) {
   return set_up(ec, kP521, z0_p521v1Prime, p521QAccelTableFast);
 }
+
+Sticky Z1_BN_EC_get_p256_base(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx) {
+  return read_uncompressed(point, z0_p256v1Base, ctx);
+}
+
+Sticky Z1_BN_EC_get_p256_base_q(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx) {
+  return read_uncompressed(point, z0_p256v1BaseQ, ctx);
+}
+
+Sticky Z1_BN_EC_get_p384_base(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx) {
+  return read_uncompressed(point, z0_p384v1Base, ctx);
+}
+
+Sticky Z1_BN_EC_get_p384_base_q(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx) {
+  return read_uncompressed(point, z0_p384v1BaseQ, ctx);
+}
+
+Sticky Z1_BN_EC_get_p521_base(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx) {
+  return read_uncompressed(point, z0_p521v1Base, ctx);
+}
+
+Sticky Z1_BN_EC_get_p521_base_q(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx) {
+  return read_uncompressed(point, z0_p521v1BaseQ, ctx);
+}
+
+Sticky Z1_BN_EC_CTX_set_p256_base(Z1_BN_EC_CTX& ec) { return Z1_BN_EC_get_p256_base(ec.base, ec.bn_ctx); }
+
+Sticky Z1_BN_EC_CTX_set_p256_base_q(Z1_BN_EC_CTX& ec) { return Z1_BN_EC_get_p256_base_q(ec.base, ec.bn_ctx); }
+
+Sticky Z1_BN_EC_CTX_set_p384_base(Z1_BN_EC_CTX& ec) { return Z1_BN_EC_get_p384_base(ec.base, ec.bn_ctx); }
+
+Sticky Z1_BN_EC_CTX_set_p384_base_q(Z1_BN_EC_CTX& ec) { return Z1_BN_EC_get_p384_base_q(ec.base, ec.bn_ctx); }
+
+Sticky Z1_BN_EC_CTX_set_p521_base(Z1_BN_EC_CTX& ec) { return Z1_BN_EC_get_p521_base(ec.base, ec.bn_ctx); }
+
+Sticky Z1_BN_EC_CTX_set_p521_base_q(Z1_BN_EC_CTX& ec) { return Z1_BN_EC_get_p521_base_q(ec.base, ec.bn_ctx); }
 
 }  // namespace velm

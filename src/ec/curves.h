@@ -22,4 +22,18 @@ LayerStatus Z1_BN_EC_CTX_set_p256_base_q_fast(Z1_BN_EC_CTX& ec);
 LayerStatus Z1_BN_EC_CTX_set_p384_base_q_fast(Z1_BN_EC_CTX& ec);
 LayerStatus Z1_BN_EC_CTX_set_p521_base_q_fast(Z1_BN_EC_CTX& ec);
 
+// The affine point G or Q of a curve, with Z = 1, into `point` or into the context's `base`.
+Sticky Z1_BN_EC_get_p256_base(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx);
+Sticky Z1_BN_EC_get_p384_base(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx);
+Sticky Z1_BN_EC_get_p521_base(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx);
+Sticky Z1_BN_EC_get_p256_base_q(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx);
+Sticky Z1_BN_EC_get_p384_base_q(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx);
+Sticky Z1_BN_EC_get_p521_base_q(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx);
+Sticky Z1_BN_EC_CTX_set_p256_base(Z1_BN_EC_CTX& ec);
+Sticky Z1_BN_EC_CTX_set_p384_base(Z1_BN_EC_CTX& ec);
+Sticky Z1_BN_EC_CTX_set_p521_base(Z1_BN_EC_CTX& ec);
+Sticky Z1_BN_EC_CTX_set_p256_base_q(Z1_BN_EC_CTX& ec);
+Sticky Z1_BN_EC_CTX_set_p384_base_q(Z1_BN_EC_CTX& ec);
+Sticky Z1_BN_EC_CTX_set_p521_base_q(Z1_BN_EC_CTX& ec);
+
 }  // namespace velm

@@ -12,15 +12,22 @@ struct Curve {
   const char* name;
   LayerStatus (*set_g)(Z1_BN_EC_CTX& ec);
   LayerStatus (*set_q)(Z1_BN_EC_CTX& ec);
+  Sticky (*get_g)(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx);
+  Sticky (*get_q)(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx);
+  Sticky (*set_base_g)(Z1_BN_EC_CTX& ec);
+  Sticky (*set_base_q)(Z1_BN_EC_CTX& ec);
   const Bytes& table;
   uint32_t width;
   uint32_t rows;
 };
 
 const Curve kCurves[] = {
-    {"P-256", Z1_BN_EC_CTX_set_p256_base_fast, Z1_BN_EC_CTX_set_p256_base_q_fast, p256AccelTableFast, 6, 43},
-    {"P-384", Z1_BN_EC_CTX_set_p384_base_fast, Z1_BN_EC_CTX_set_p384_base_q_fast, p384AccelTableFast, 5, 77},
-    {"P-521", Z1_BN_EC_CTX_set_p521_base_fast, Z1_BN_EC_CTX_set_p521_base_q_fast, p521AccelTableFast, 5, 105},
+    {"P-256", Z1_BN_EC_CTX_set_p256_base_fast, Z1_BN_EC_CTX_set_p256_base_q_fast, Z1_BN_EC_get_p256_base,
+     Z1_BN_EC_get_p256_base_q, Z1_BN_EC_CTX_set_p256_base, Z1_BN_EC_CTX_set_p256_base_q, p256AccelTableFast, 6, 43},
+    {"P-384", Z1_BN_EC_CTX_set_p384_base_fast, Z1_BN_EC_CTX_set_p384_base_q_fast, Z1_BN_EC_get_p384_base,
+     Z1_BN_EC_get_p384_base_q, Z1_BN_EC_CTX_set_p384_base, Z1_BN_EC_CTX_set_p384_base_q, p384AccelTableFast, 5, 77},
+    {"P-521", Z1_BN_EC_CTX_set_p521_base_fast, Z1_BN_EC_CTX_set_p521_base_q_fast, Z1_BN_EC_get_p521_base,
+     Z1_BN_EC_get_p521_base_q, Z1_BN_EC_CTX_set_p521_base, Z1_BN_EC_CTX_set_p521_base_q, p521AccelTableFast, 5, 105},
 };
 
 class CurveTest : public BignumTest, public testing::WithParamInterface<size_t> {
@@ -113,6 +120,24 @@ TEST_P(CurveTest, MultiplesOfBothPointsMatchTheModel) {
       EXPECT_EQ(text_of(times(number(c.text("K")))), expected) << point << " at " << c.where;
     }
   }
+}
+
+TEST_P(CurveTest, BasePointsAreTheFixedPointsOfTheModel) {
+  const Case one = vectors("multiples.rsp")[1];
+  ASSERT_EQ(one.text("K"), "1");
+  for (const std::string point : {"G", "Q"}) {
+    const std::string expected = one.text(point + "X") + " " + one.text(point + "Y") + " 1";
+    Z1_BN_EC_POINT read = scaled(0, "1");
+    EXPECT_OK((point == "G" ? curve.get_g : curve.get_q)(read, ctx));
+    EXPECT_EQ(text_of(read), expected) << point;
+    EXPECT_OK((point == "G" ? curve.set_base_g : curve.set_base_q)(ec));
+    EXPECT_EQ(text_of(ec.base), expected) << point << " in the context";
+  }
+  ctx.error = LayerStatus::kNoMemory;
+  Z1_BN_EC_POINT untouched(mem);
+  EXPECT_EQ(curve.get_g(untouched, ctx), LayerStatus::kNoMemory);
+  EXPECT_TRUE(untouched.coord_x.is_zero());
+  ctx.error = LayerStatus::kOk;
 }
 
 TEST_P(CurveTest, EveryWindowValueGivesTheNextMultiple) {
