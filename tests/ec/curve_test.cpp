@@ -140,6 +140,68 @@ TEST_P(CurveTest, BasePointsAreTheFixedPointsOfTheModel) {
   ctx.error = LayerStatus::kOk;
 }
 
+// The shapes that no stored table has: two passes with several multipliers, and eight passes with one. A pass of
+// weight m = passes + 1 - q is added m times when the running sums of the passes are added up.
+TEST_P(CurveTest, TablesOfTwoAndEightPassesAddUpToTheMultiple) {
+  struct Shape {
+    uint8_t header;
+    uint32_t width;
+    std::vector<uint32_t> multipliers;
+  };
+  const Shape kShapes[] = {
+      {0x09, 3, {1, 3, 4}},
+      {0x05, 2, {1}},  // one pass is read as two
+      {0x09, 6, {1, 3, 4, 5, 7, 9, 11, 12, 13, 15, 16, 17, 19, 20, 21, 23, 25, 27, 28, 29, 31}},
+      {0x21, 4, {1}},
+  };
+  constexpr uint32_t kRows = 3;
+  for (const Shape& shape : kShapes) {
+    const uint32_t passes = std::max(shape.header >> 2, 2);
+    Data table = {shape.header, static_cast<uint8_t>(1U << shape.width)};
+    const auto add_entry = [&](uint32_t multiplier, uint32_t row) {
+      Z1_BN k(mem);
+      Z1_BN_set_word(k, multiplier, ctx);
+      Z1_BN_lshift(k, k, shape.width * row, ctx);
+      Z1_BN_EC_POINT entry = times(k);
+      for (Z1_BN* c : {&entry.coord_x, &entry.coord_y}) {
+        Data field(byte_length(ec.prime));
+        ASSERT_OK(write_padded(field, *c, ctx));
+        table = table + field;
+      }
+    };
+    for (uint32_t row = 0; row < kRows; ++row) {
+      for (const uint32_t multiplier : shape.multipliers) add_entry(multiplier, row);
+    }
+    add_entry(1, kRows);
+
+    const uint32_t reach = 1U << (shape.width * kRows);
+    for (const uint32_t k : {1U, 2U, reach / 2 - 1, reach - 1, reach, 0x2d5U % reach, 0x3fU % reach}) {
+      SCOPED_TRACE(testing::Message() << "header " << int{shape.header} << ", k = " << k);
+      uint32_t word = k;
+      const Z1_BN scalar({&word, 1});
+      const std::string expected = text_of(times(scalar));
+      ASSERT_OK(Z1_BN_EC_ACCEL_CTX_set_accel_table(ec.accel, table));
+      ASSERT_OK(Z1_BN_EC_ACCEL_CTX_set_scalar(ec.accel, scalar));
+      Z1_BN_EC_POINT running = scaled(0, "1"), total = scaled(0, "1");
+      for (uint32_t q = 1; q <= passes; ++q) {
+        ASSERT_OK(Z1_BN_EC_CTX_do_pass(running, q, ec.accel, ec));
+        ASSERT_OK(Z1_BN_EC_proj_add(total, running, ec));
+      }
+      EXPECT_EQ(affine(total), expected);
+      ASSERT_OK(curve.set_g(ec));
+    }
+    uint32_t beyond = reach + 1;
+    ASSERT_OK(Z1_BN_EC_ACCEL_CTX_set_accel_table(ec.accel, table));
+    EXPECT_EQ(Z1_BN_EC_ACCEL_CTX_set_scalar(ec.accel, Z1_BN({&beyond, 1})), LayerStatus::kRefused);
+    Z1_BN_EC_POINT r(mem);
+    EXPECT_EQ(Z1_BN_EC_scalar_mult_accel_4_pass(r, number("1"), nullptr, ec), LayerStatus::kRefused)
+        << "the multiplication combines four passes only";
+    EXPECT_TRUE(r.infinity);
+    Z1_BN_EC_CTX_init(ec, mem);
+    ASSERT_OK(curve.set_g(ec));
+  }
+}
+
 TEST_P(CurveTest, EveryWindowValueGivesTheNextMultiple) {
   Z1_BN_EC_POINT g = scaled(1, "1"), sum = scaled(0, "1");
   for (uint32_t k = 1; k <= (2U << curve.width); ++k) {
