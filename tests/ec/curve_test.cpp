@@ -286,6 +286,39 @@ TEST_P(CurveTest, AllocationFailuresAreReported) {
   });
 }
 
+using UncheckedSubtraction = BignumTest;
+
+TEST_F(UncheckedSubtraction, DropsTheBorrowAndKeepsOneWord) {
+  struct Row {
+    const char* a;
+    const char* b;
+    const char* difference;
+  };
+  const Row kRows[] = {
+      {"30000000000000005", "1", "30000000000000004"},
+      {"30000000000000005", "20000000000000005", "10000000000000000"},
+      {"30000000000000005", "30000000000000005", "one zero word"},
+      {"5", "7", "fffffffe"},                          // the borrow out is dropped
+      {"10000000000000000", "1", "ffffffffffffffff"},  // a borrow through every word but the top
+  };
+  for (const Row& row : kRows) {
+    for (const bool in_place : {false, true}) {
+      SCOPED_TRACE(testing::Message() << row.a << " - " << row.b << (in_place ? " into b" : ""));
+      const Z1_BN a = number(row.a);
+      Z1_BN b = stale(), r = stale();
+      ASSERT_OK(zero_extend(b, a.used, ctx));  // rubbish above the words in use of b
+      std::fill_n(b.words, a.used, 0xa5a5a5a5);
+      Z1_BN_copy(b, number(row.b), ctx);
+      ASSERT_OK(z0_bn_wexpand2(r, a.used, OldValue::kKeep, ctx));
+      z0_bn_sub_no_check(a, b, in_place ? b : r);
+      EXPECT_EQ(text(in_place ? b : r), row.difference);
+    }
+  }
+  Z1_BN a = number("30000000000000005"), b = number("1"), r(mem);
+  z0_bn_sub_no_check(a, b, r);
+  EXPECT_EQ(r.words, nullptr) << "a result without room is not written";
+}
+
 INSTANTIATE_TEST_SUITE_P(Nist, CurveTest, testing::Range<size_t>(0, std::size(kCurves)),
                          [](const auto& row) { return "P" + std::string(kCurves[row.param].name + 2); });
 
