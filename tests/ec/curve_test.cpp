@@ -16,6 +16,13 @@ struct Curve {
   Sticky (*get_q)(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx);
   Sticky (*set_base_g)(Z1_BN_EC_CTX& ec);
   Sticky (*set_base_q)(Z1_BN_EC_CTX& ec);
+  Sticky (*set_curve)(Z1_BN_EC_CTX& ec, const Z1_BN_EC_METH* meth);
+  const Z1_BN_EC_METH* (*meth)();
+  LayerStatus (*set_g_table)(Z1_BN_EC_CTX& ec);
+  LayerStatus (*set_q_table)(Z1_BN_EC_CTX& ec);
+  uint32_t (*g_table_length)();
+  uint32_t (*q_table_length)();
+  uint32_t table_length;
   const Bytes& table;
   uint32_t width;
   uint32_t rows;
@@ -23,11 +30,20 @@ struct Curve {
 
 const Curve kCurves[] = {
     {"P-256", Z1_BN_EC_CTX_set_p256_base_fast, Z1_BN_EC_CTX_set_p256_base_q_fast, Z1_BN_EC_get_p256_base,
-     Z1_BN_EC_get_p256_base_q, Z1_BN_EC_CTX_set_p256_base, Z1_BN_EC_CTX_set_p256_base_q, p256AccelTableFast, 6, 43},
+     Z1_BN_EC_get_p256_base_q, Z1_BN_EC_CTX_set_p256_base, Z1_BN_EC_CTX_set_p256_base_q, Z1_BN_EC_CTX_set_p256,
+     Z1_BN_EC_METH_p256_fast, Z1_BN_EC_CTX_set_p256_accel_table_fast, Z1_BN_EC_CTX_set_p256q_accel_table_fast,
+     Z1_BN_EC_CTX_get_p256_accel_table_fast_len, Z1_BN_EC_CTX_get_p256q_accel_table_fast_len, 33090, p256AccelTableFast,
+     6, 43},
     {"P-384", Z1_BN_EC_CTX_set_p384_base_fast, Z1_BN_EC_CTX_set_p384_base_q_fast, Z1_BN_EC_get_p384_base,
-     Z1_BN_EC_get_p384_base_q, Z1_BN_EC_CTX_set_p384_base, Z1_BN_EC_CTX_set_p384_base_q, p384AccelTableFast, 5, 77},
+     Z1_BN_EC_get_p384_base_q, Z1_BN_EC_CTX_set_p384_base, Z1_BN_EC_CTX_set_p384_base_q, Z1_BN_EC_CTX_set_p384,
+     Z1_BN_EC_METH_p384_fast, Z1_BN_EC_CTX_set_p384_accel_table_fast, Z1_BN_EC_CTX_set_p384q_accel_table_fast,
+     Z1_BN_EC_CTX_get_p384_accel_table_fast_len, Z1_BN_EC_CTX_get_p384q_accel_table_fast_len, 44450, p384AccelTableFast,
+     5, 77},
     {"P-521", Z1_BN_EC_CTX_set_p521_base_fast, Z1_BN_EC_CTX_set_p521_base_q_fast, Z1_BN_EC_get_p521_base,
-     Z1_BN_EC_get_p521_base_q, Z1_BN_EC_CTX_set_p521_base, Z1_BN_EC_CTX_set_p521_base_q, p521AccelTableFast, 5, 105},
+     Z1_BN_EC_get_p521_base_q, Z1_BN_EC_CTX_set_p521_base, Z1_BN_EC_CTX_set_p521_base_q, Z1_BN_EC_CTX_set_p521,
+     Z1_BN_EC_METH_p521_fast, Z1_BN_EC_CTX_set_p521_accel_table_fast, Z1_BN_EC_CTX_set_p521q_accel_table_fast,
+     Z1_BN_EC_CTX_get_p521_accel_table_fast_len, Z1_BN_EC_CTX_get_p521q_accel_table_fast_len, 83294, p521AccelTableFast,
+     5, 105},
 };
 
 class CurveTest : public BignumTest, public testing::WithParamInterface<size_t> {
@@ -120,6 +136,26 @@ TEST_P(CurveTest, MultiplesOfBothPointsMatchTheModel) {
       EXPECT_EQ(text_of(times(number(c.text("K")))), expected) << point << " at " << c.where;
     }
   }
+}
+
+TEST_P(CurveTest, TheStepsOfTheSetUpGiveTheSameMultiples) {
+  EXPECT_EQ(curve.g_table_length(), curve.table_length);
+  EXPECT_EQ(curve.q_table_length(), curve.table_length);
+  EXPECT_EQ(curve.table.size(), curve.table_length);
+  const Z1_BN k = number("123456789abcdef0fedcba9876543210");
+  for (const bool q : {false, true}) {
+    ASSERT_OK((q ? curve.set_q : curve.set_g)(ec));
+    const std::string expected = text_of(times(k));
+    Z1_BN_EC_CTX_init(ec, mem);
+    ASSERT_OK(curve.set_curve(ec, curve.meth()));
+    EXPECT_EQ(ec.meth, curve.meth());
+    EXPECT_EQ(ec.prime_bits, std::stoul(curve.name + 2));
+    ASSERT_OK((q ? curve.set_q_table : curve.set_g_table)(ec));
+    EXPECT_EQ(text_of(times(k)), expected) << (q ? "Q" : "G");
+  }
+  Z1_BN_EC_CTX_init(ec, mem);
+  EXPECT_EQ(curve.set_curve(ec, nullptr), LayerStatus::kNullArgument);
+  Z1_BN_EC_CTX_init(ec, mem);
 }
 
 TEST_P(CurveTest, BasePointsAreTheFixedPointsOfTheModel) {
