@@ -70,37 +70,32 @@ struct Sha2 : Shape {
   }
 
   // A round, whose names are those of round t; `added` is K_t + W_t.
-  VELM_INLINE static void step(State& variables, Word added, size_t t) {
+  VELM_INLINE static void round(State& variables, Word added, size_t t) {
     const auto [a, b, c, d, e, f, g, h] = named_in_round(variables, t);
     h += added + choose(e, f, g) + big_sigma<1>(e);
     d += h;
     h += big_sigma<0>(a) + (b ^ ((a ^ b) & (b ^ c)));
   }
 
-  VELM_INLINE static void unrolled_rounds(State& variables, const uint8_t* block) {
-    if constexpr (kScheduleAhead) {
-      std::array<Word, kRounds> w;
-      for (size_t t = 0; t < 16; ++t) w[t] = load<kBig, Word>(block + sizeof(Word) * t);
-      for (size_t t = 16; t < kRounds; ++t) {
-        w[t] = small_sigma<1>(w[t - 2]) + w[t - 7] + small_sigma<0>(w[t - 15]) + w[t - 16];
-      }
-      // Eight rounds bring the names back to where they started, so a turn of the loop is eight rounds.
-      for (size_t turn = 0; turn < kRounds; turn += kVariables) {
-        unroll<kVariables>([&](auto i) VELM_INLINE { step(variables, kConstants[turn + i] + w[turn + i], i); });
-      }
-    } else {
-      Window<Word> w;
-      unroll<kRounds>([&](auto t) VELM_INLINE { step(variables, kConstants[t] + schedule(w, block, t), t); });
+  VELM_INLINE static void step(State& variables, Window<Word>& w, const uint8_t* block, size_t t) {
+    round(variables, kConstants[t] + schedule(w, block, t), t);
+  }
+
+  VELM_INLINE static void rounds_after_schedule(State& variables, const uint8_t* block) {
+    std::array<Word, kRounds> w;
+    for (size_t t = 0; t < 16; ++t) w[t] = load<kBig, Word>(block + sizeof(Word) * t);
+    for (size_t t = 16; t < kRounds; ++t) {
+      w[t] = small_sigma<1>(w[t - 2]) + w[t - 7] + small_sigma<0>(w[t - 15]) + w[t - 16];
+    }
+    // Eight rounds bring the names back to where they started, so a turn of the loop is eight rounds.
+    for (size_t turn = 0; turn < kRounds; turn += kVariables) {
+      unroll<kVariables>([&](auto i) VELM_INLINE { round(variables, kConstants[turn + i] + w[turn + i], i); });
     }
   }
 
-  static void looped_rounds(State& variables, const uint8_t* block) {
-    Window<Word> w;
-    for (size_t t = 0; t < kRounds; ++t) step(variables, kConstants[t] + schedule(w, block, t), t);
-  }
-
-  static constexpr auto kFast = compress_blocks<State, unrolled_rounds>;
-  static constexpr auto kSmall = compress_blocks<State, looped_rounds>;
+  using Rounds = Compression<State, kRounds, step>;
+  static constexpr auto kFast = kScheduleAhead ? compress_blocks<State, rounds_after_schedule> : Rounds::kFast;
+  static constexpr auto kSmall = Rounds::kSmall;
 };
 
 constexpr auto z0_sha256_block_C_fast = Sha2<Sha256>::kFast;
@@ -113,15 +108,8 @@ template <const auto& kInitial, size_t kBits, uint32_t kArc>
 struct Member {
   template <auto kBlock>
   static constexpr Z1_DGST_METH method(const char* name, const DigestDriver& driver) {
-    return {
-        .name = name,
-        .oid = item_of(oid<2, 16, 840, 1, 101, 3, 4, 2, kArc>),
-        .length = kBits / 8,
-        .block_size = 2 * sizeof kInitial,
-        .driver = &driver,
-        .block_set = &ChainedHash<kInitial, kBlock, kBig, kBits / 8>::kBlockSet,
-        .type = Z1_DGST_METH::kTypeSha,
-    };
+    return ChainedHash<kInitial, kBlock, kBig, kBits / 8>::method(name, oid<2, 16, 840, 1, 101, 3, 4, 2, kArc>, driver,
+                                                                  Z1_DGST_METH::kTypeSha);
   }
 };
 
