@@ -125,8 +125,11 @@ double power_up_seconds() {
   return times[kPowerUps / 2];
 }
 
-void line(const std::string& name, const std::string& ours, const std::string& peer, double ratio) {
-  std::printf("%-22s %12s %12s %8.2f\n", name.c_str(), ours.c_str(), peer.c_str(), ratio);
+// A row without a peer or an aim has no ratio.
+void line(const std::string& name, const std::string& ours, const std::string& peer, std::optional<double> ratio) {
+  char shown[16] = "-";
+  if (ratio) std::snprintf(shown, sizeof shown, "%.2f", *ratio);
+  std::printf("%-22s %12s %12s %8s\n", name.c_str(), ours.c_str(), peer.c_str(), shown);
 }
 
 std::string number(double value) {
@@ -151,7 +154,8 @@ void summarise(const std::vector<Row>& rows, double power_up, const MemoryFigure
     const uint32_t bytes = bytes_per_run[row.name + "/" + kOurs];
     const double scale = bytes != 0 ? bytes / 1e6 : 1;
     if (row.name == "rsa2048-sign" && best) best_signature = *best;
-    line(row.name, number(scale / *ours), best ? number(scale / *best) : "-", best ? *best / *ours : 0);
+    line(row.name, number(scale / *ours), best ? number(scale / *best) : "-",
+         best ? std::optional(*best / *ours) : std::nullopt);
   }
 
   std::printf("# %-20s %12s %12s %8s   (aims: the middle column is the most allowed)\n", "name", "ours", "aim",
@@ -162,7 +166,7 @@ void summarise(const std::vector<Row>& rows, double power_up, const MemoryFigure
     const double aim = kPowerUpSignatures * best_signature;
     line("power-up (ms)", number(power_up * 1e3), number(aim * 1e3), aim / power_up);
   } else {
-    line("power-up (ms)", number(power_up * 1e3), "-", 0);
+    line("power-up (ms)", number(power_up * 1e3), "-", std::nullopt);
   }
   line("gcm-object (bytes)", number(memory.gcm_object), number(kLargestGcmObject),
        kLargestGcmObject / memory.gcm_object);
