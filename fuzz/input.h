@@ -36,7 +36,11 @@ class Input {
 
   // Up to `most` bytes, as long as a byte before them says. The result is a copy of exactly that size, so that the
   // sanitizers see a read past its end.
-  Data bytes(size_t most) { return take(std::min<size_t>(most <= 255 ? byte() : (byte() << 8 | byte()), most)); }
+  Data bytes(size_t most) {
+    size_t count = byte();
+    if (most > 255) count = count << 8 | byte();
+    return take(std::min(count, most));
+  }
 
   Data take(size_t count) {
     count = std::min(count, rest_.size());

@@ -34,8 +34,8 @@ Z_PKEY* rsa_key(Objects& objects, Input& input) {
   set(key, Z_PKEY_RSA_PUBLIC_EXPONENT, input.bytes(kMaxModulus));
   set(key, Z_PKEY_RSA_PRIVATE_EXPONENT, input.bytes(kMaxModulus));
   const uint8_t parts = input.byte();
-  for (const int32_t id : {Z_PKEY_RSA_PRIME_P, Z_PKEY_RSA_PRIME_Q, Z_PKEY_RSA_EXPONENT_P, Z_PKEY_RSA_EXPONENT_Q,
-                           Z_PKEY_RSA_COEFFICIENT}) {
+  for (const int32_t id :
+       {Z_PKEY_RSA_PRIME_P, Z_PKEY_RSA_PRIME_Q, Z_PKEY_RSA_EXPONENT_P, Z_PKEY_RSA_EXPONENT_Q, Z_PKEY_RSA_COEFFICIENT}) {
     if ((parts & (1U << (id & 7))) != 0) set(key, id, input.bytes(kMaxHalf));
   }
   if ((parts & 0x80) != 0) set(key, Z_PKEY_RSA_BLINDING_MODE, {1});

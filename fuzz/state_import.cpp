@@ -126,7 +126,9 @@ Owned<Z1_DGST_CTX> digest_context(const Z1_DGST_METH* meth, const Z1_DGST_METH* 
 
 void digest(Input& input) {
   const auto& pair = kDigests[input.below(kDigests.size())];
-  const bool keyed = (input.byte() & 1) != 0;
+  // An HMAC over the null digest has pad states of no bytes, which its export cannot tell from no key; nothing in
+  // the module builds one.
+  const bool keyed = (input.byte() & 1) != 0 && pair[0] != &kDigestNull;
   const Data key = input.bytes(200);
   const Z1_DGST_METH* const outer = keyed ? Z1_DGST_METH_hmac() : pair[0];
   Owned<Z1_DGST_CTX> ctx = digest_context(outer, keyed ? pair[0] : nullptr, key);
