@@ -1,0 +1,25 @@
+# Fails unless each of LIBRARIES was linked with full RELRO (a read-only segment after relocation, and every symbol
+# bound at load), with a stack that is not executable, and with stack protection, whose failure handler it imports.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(library IN LISTS LIBRARIES)
+  execute_process(COMMAND ${READELF} --wide --program-headers --dynamic --dyn-syms ${library}
+    OUTPUT_VARIABLE facts COMMAND_ERROR_IS_FATAL ANY)
+  set(missing "")
+  if(NOT facts MATCHES "\n +GNU_RELRO ")
+    list(APPEND missing "a RELRO segment")
+  endif()
+  if(NOT facts MATCHES "\\(FLAGS_1\\) +Flags: [^\n]*NOW")
+    list(APPEND missing "binding now")
+  endif()
+  if(NOT facts MATCHES "\n +GNU_STACK +[^\n]+ RW +0x")
+    list(APPEND missing "a stack without execute permission")
+  endif()
+  if(NOT facts MATCHES " UND __stack_chk_fail")
+    list(APPEND missing "stack protection")
+  endif()
+  if(missing)
+    list(JOIN missing ", " missing)
+    message(FATAL_ERROR "${library} lacks ${missing}")
+  endif()
+endforeach()
