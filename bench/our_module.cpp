@@ -68,7 +68,7 @@ class Maker {
     return made;
   }
 
-  // One RSA key for both signature rows, generated as an application would.
+  // The workload's RSA key, generated once, as an application would.
   Z_PKEY* rsa_key() {
     if (rsa_key_ == nullptr) {
       rsa_key_ = key(Z_PKEY_TYPE_RSA);

@@ -119,6 +119,7 @@ Workload tomcrypt_ccm() {
           kMessageBytes};
 }
 
+// LibTomCrypt cannot start a MAC again under the same key, so each message keys it anew.
 Workload tomcrypt_hmac() {
   return {[] {
             unsigned long length = 32;
