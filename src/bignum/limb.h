@@ -50,8 +50,8 @@ VELM_INLINE constexpr Wide<Limb> join(Limb high, Limb low) {
 }
 
 // a + b + carry and a - b - borrow. The last argument, 0 or 1, becomes the one for the next limb. For a word the
-// compiler finds it at the top of a double word, in the processor's carry bit; for a wider limb it does better with
-// comparisons.
+// compiler finds it at the top of a double word, in the processor's carry bit; for a wider limb, in the flags of its
+// overflow checks.
 template <class Limb>
 VELM_INLINE inline Limb add_with_carry(Limb a, Limb b, Limb& carry) {
   if constexpr (kLimbWords<Limb> == 1) {
@@ -59,9 +59,10 @@ VELM_INLINE inline Limb add_with_carry(Limb a, Limb b, Limb& carry) {
     carry = high_half<Limb>(sum);
     return static_cast<Limb>(sum);
   } else {
-    const Limb partial = a + b;
-    const Limb sum = partial + carry;
-    carry = Limb{partial < b} + Limb{sum < partial};
+    Limb sum = 0;
+    const bool first = __builtin_add_overflow(a, b, &sum);
+    const bool second = __builtin_add_overflow(sum, carry, &sum);
+    carry = Limb{first || second};
     return sum;
   }
 }
@@ -73,9 +74,10 @@ VELM_INLINE inline Limb subtract_with_borrow(Limb a, Limb b, Limb& borrow) {
     borrow = high_half<Limb>(difference) >> (kLimbBits<Limb> - 1);
     return static_cast<Limb>(difference);
   } else {
-    const Limb partial = a - b;
-    const Limb difference = partial - borrow;
-    borrow = Limb{a < b} + Limb{partial < borrow};
+    Limb difference = 0;
+    const bool first = __builtin_sub_overflow(a, b, &difference);
+    const bool second = __builtin_sub_overflow(difference, borrow, &difference);
+    borrow = Limb{first || second};
     return difference;
   }
 }
