@@ -26,9 +26,11 @@ VELM_INLINE inline Limb limb_at(const uint32_t* a) {
   }
 }
 
-// Straight-line code for r = a * b.
+// Straight-line code for r = a * b. r overlaps neither operand, so the compiler need not read the operands again after
+// each limb of r is stored.
 template <class Limb, size_t kWords>
-VELM_INLINE inline void multiply_unrolled(uint32_t* r, const uint32_t* a, const uint32_t* b) {
+VELM_INLINE inline void multiply_unrolled(uint32_t* __restrict r, const uint32_t* __restrict a,
+                                          const uint32_t* __restrict b) {
   constexpr size_t kLimbs = ceil_div(kWords, kLimbWords<Limb>);
   Column<Limb> column;
   unroll<2 * kWords / kLimbWords<Limb>>([&](auto k) VELM_INLINE {
@@ -41,9 +43,9 @@ VELM_INLINE inline void multiply_unrolled(uint32_t* r, const uint32_t* a, const 
   });
 }
 
-// Straight-line code for r = a * a. Each cross product is formed once and counted twice.
+// Straight-line code for r = a * a, which r does not overlap. Each cross product is formed once and counted twice.
 template <class Limb, size_t kWords>
-VELM_INLINE inline void square_unrolled(uint32_t* r, const uint32_t* a) {
+VELM_INLINE inline void square_unrolled(uint32_t* __restrict r, const uint32_t* __restrict a) {
   constexpr size_t kLimbs = ceil_div(kWords, kLimbWords<Limb>);
   Column<Limb> column;
   unroll<2 * kWords / kLimbWords<Limb>>([&](auto k) VELM_INLINE {
