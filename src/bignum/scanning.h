@@ -70,28 +70,39 @@ VELM_INLINE inline void square_unrolled(uint32_t* __restrict r, const uint32_t* 
 // is limb i of the sum of all that comes before row i.
 template <size_t kRows, class Limb, class Multiplier>
 VELM_INLINE inline Limb add_strip(Limbs<Limb> r, ConstLimbs<Limb> a, size_t n, Limb carry, Multiplier multiplier) {
-  // Each column is first summed on its own, so that it need not wait for the carry of the one before.
+  // With wide limbs each column is first summed on its own, so that it need not wait for the carry of the one before.
+  // With word limbs the extra additions cost more than the wait.
+  constexpr bool kOwnColumns = kLimbWords<Limb> != 1;
   std::array<Limb, kRows> w;
   Column<Limb> column;
+  Column<Limb> own;
+  const auto begin_column = [&](size_t i) VELM_INLINE -> Column<Limb>& {
+    if constexpr (kOwnColumns) return own = Column<Limb>(r[i]);
+    column.add(r[i]);
+    return column;
+  };
+  const auto end_column = [&]() VELM_INLINE {
+    if constexpr (kOwnColumns) column.add(own);
+  };
   unroll<kRows>([&](auto i) VELM_INLINE {
-    Column<Limb> own(r[i]);
-    unroll<i>([&](auto j) VELM_INLINE { own.add_product(w[j], a[i - j]); });
-    column.add(own);
+    Column<Limb>& sum = begin_column(i);
+    unroll<i>([&](auto j) VELM_INLINE { sum.add_product(w[j], a[i - j]); });
+    end_column();
     w[i] = multiplier(i, column.low());
     column.add_product(w[i], a[0]);
     r.set(i, column.shift());
   });
   for (size_t i = kRows; i < n; ++i) {
-    Column<Limb> own(r[i]);
-    unroll<kRows>([&](auto j) VELM_INLINE { own.add_product(w[j], a[i - j]); });
-    column.add(own);
+    Column<Limb>& sum = begin_column(i);
+    unroll<kRows>([&](auto j) VELM_INLINE { sum.add_product(w[j], a[i - j]); });
+    end_column();
     r.set(i, column.shift());
   }
   column.add(carry);
   unroll<kRows>([&](auto i) VELM_INLINE {
-    Column<Limb> own(r[n + i]);
-    unroll<kRows - 1 - i>([&](auto j) VELM_INLINE { own.add_product(w[i + 1 + j], a[n - 1 - j]); });
-    column.add(own);
+    Column<Limb>& sum = begin_column(n + i);
+    unroll<kRows - 1 - i>([&](auto j) VELM_INLINE { sum.add_product(w[i + 1 + j], a[n - 1 - j]); });
+    end_column();
     r.set(n + i, column.shift());
   });
   return column.low();
