@@ -145,16 +145,16 @@ TEST_P(CurveTest, TheStepsOfTheSetUpGiveTheSameMultiples) {
   EXPECT_EQ(curve.g_table_length(), curve.table_length);
   EXPECT_EQ(curve.q_table_length(), curve.table_length);
   EXPECT_EQ(curve.table.size(), curve.table_length);
-  const Z1_BN k = number("123456789abcdef0fedcba9876543210");
-  for (const bool q : {false, true}) {
-    ASSERT_OK((q ? curve.set_q : curve.set_g)(ec));
-    const std::string expected = text_of(times(k));
+  const Case random = vectors("multiples.rsp").back();  // a random scalar
+  for (const std::string point : {"G", "Q"}) {
     Z1_BN_EC_CTX_init(ec, mem);
     ASSERT_OK(curve.set_curve(ec, curve.meth()));
     EXPECT_EQ(ec.meth, curve.meth());
     EXPECT_EQ(ec.prime_bits, std::stoul(curve.name + 2));
-    ASSERT_OK((q ? curve.set_q_table : curve.set_g_table)(ec));
-    EXPECT_EQ(text_of(times(k)), expected) << (q ? "Q" : "G");
+    ASSERT_OK((point == "Q" ? curve.set_q_table : curve.set_g_table)(ec));
+    EXPECT_EQ(text_of(times(number(random.text("K")))),
+              random.text(point + "X") + " " + random.text(point + "Y") + " 1")
+        << point;
   }
   Z1_BN_EC_CTX_init(ec, mem);
   EXPECT_EQ(curve.set_curve(ec, nullptr), LayerStatus::kNullArgument);
