@@ -21,6 +21,9 @@ struct velm_host {
   Owned<Z_LIB_CTX> library;
   Owned<Z_CR_CTX> context;
 
+  velm_host() = default;
+  velm_host(const velm_host&) = delete;
+  velm_host& operator=(const velm_host&) = delete;
   ~velm_host() {
     context.reset();
     if (library) interface->library_free(&host::module_data(library.get()));
