@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Writes the primes of the three curves and the comb tables of their fixed points, as src/ec/comb.h lays them out."""
+"""Writes the primes and fixed points of the three curves and the comb tables of those points, as src/ec/comb.h lays
+them out."""
 
 from pathlib import Path
 
@@ -7,6 +8,7 @@ from curve_model import CURVES
 
 OUTPUT = Path(__file__).resolve().parent.parent / "src/ec/tables"
 FOUR_PASSES_AFFINE = 0x11
+UNCOMPRESSED = 0x04
 WIDTHS = {256: 6, 384: 5, 521: 5}
 MULTIPLIERS = {6: (1, 3, 5, 7, 8, 9, 11, 13, 17, 19, 23, 29), 5: (1, 5, 7, 8, 9, 13)}
 BYTES_PER_LINE = {256: 16, 384: 24, 521: 22}
@@ -19,6 +21,12 @@ def literal(data):
 def element(curve, value):
     data, step = value.to_bytes(curve.size, "big"), BYTES_PER_LINE[curve.bits]
     return [literal(data[i : i + step]) for i in range(0, len(data), step)]
+
+
+def uncompressed(curve, point, letter):
+    lines = [literal([UNCOMPRESSED])] + element(curve, point[0]) + element(curve, point[1])
+    lines[0] += f"  // {letter}"
+    return lines
 
 
 def table(curve, point, letter):
@@ -61,6 +69,11 @@ namespace velm {{
 
 def main():
     write("primes.cpp", [definition(f"z0_p{c.bits}v1Prime", f"kP{c.bits}", element(c, c.p)) for c in CURVES])
+    points = []
+    for c in CURVES:
+        points.append(definition(f"z0_p{c.bits}v1Base", f"kP{c.bits}G", uncompressed(c, c.g, "G")))
+        points.append(definition(f"z0_p{c.bits}v1BaseQ", f"kP{c.bits}Q", uncompressed(c, c.q, "Q")))
+    write("points.cpp", points)
     for c in CURVES:
         write(f"p{c.bits}_g.cpp", [definition(f"p{c.bits}AccelTableFast", "kTable", table(c, c.g, "G"))])
         write(f"p{c.bits}_q.cpp", [definition(f"p{c.bits}QAccelTableFast", "kTable", table(c, c.q, "Q"))])

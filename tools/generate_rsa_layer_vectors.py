@@ -74,6 +74,24 @@ def power_cases():
         }
 
 
+def blinding_cases(key):
+    """What blinding derives from a given base A while it decrypts one number twice: its factors A^e and 1 / A after
+    each squaring, and the blinded numbers that go into and come out of the private exponentiation."""
+    n, e, d = (int(key[name], 16) for name in ("N", "E", "D"))
+    base = int.from_bytes(b"blinding" * 8, "big") % n
+    cipher = n // 3
+    factor, inverse, blinded = pow(base, e, n), pow(base, -1, n), []
+    factors, inverses = [factor], [inverse]
+    for _ in range(2):
+        blinded += [cipher * factor % n, pow(cipher * factor, d, n)]
+        factor, inverse = factor * factor % n, inverse * inverse % n
+        factors.append(factor)
+        inverses.append(inverse)
+    yield {"N": key["N"]} | in_hex(Base=base, Cipher=cipher, Plain=pow(cipher, d, n)) | {
+        "Derived": " ".join(f"{value:x}" for value in factors + inverses + blinded)
+    }
+
+
 def prime_on_auxiliaries(stream, bits, first_bits, e):
     p1, p2 = (first_prime(stream.number(size) % 2**size | 1 << size - 1 | 1, 2) for size in (first_bits, 101))
     start = stream.number(bits) >> -bits % 8 | 1 << bits - 1
@@ -150,7 +168,9 @@ def pss_cases():
 def main():
     x931 = generation_cases([(512, 80, 3), (515, 80, 65537), (1024, 80, 2**40 + 15)])
     fips = generation_cases([(1024, 112, 65537)])
-    write("keys.rsp", {"powers": power_cases(), "x931": x931, "fips186-3": fips})
+    powers = list(power_cases())
+    blinding = blinding_cases(powers[0])
+    write("keys.rsp", {"powers": powers, "x931": x931, "fips186-3": fips, "blinding": blinding})
     write("blocks.rsp", {"oaep": oaep_cases(), "pss": pss_cases()})
 
 

@@ -51,7 +51,7 @@ def algorithm(name):
 
 
 class Source:
-    """C++ definitions. Bytes become an array, a dict a key's fields and a tuple a row; equal arrays are shared."""
+    """C++ definitions. Bytes become a hex literal, a dict a key's fields and a tuple a row; equal arrays are shared."""
 
     def __init__(self):
         self.arrays = {}
@@ -64,7 +64,8 @@ class Source:
         if isinstance(value, bytes):
             if not value:
                 return "kNoBytes"
-            return self.array("uint8_t", "Bytes", (", ".join(f"0x{b:02x}" for b in value[i : i + 16]) for i in range(0, len(value), 16)))
+            text = value.hex()
+            return '"\n        "'.join(text[i : i + 128] for i in range(0, len(text), 128)).join('""') + "_hex"
         if isinstance(value, dict):
             return self.array("KeyField", "Key", [self.render(("Z_PKEY_" + k, v)) for k, v in value.items()])
         if isinstance(value, tuple):
@@ -82,6 +83,8 @@ class Source:
         return f"""\
 // Made by tools/{Path(__file__).name}.
 #include "fipstest/vectors.h"
+
+#include "common/support/hex.h"
 
 // clang-format off
 namespace velm::vectors {{

@@ -54,6 +54,14 @@ void z0_bn_2s_comp(uint32_t* r, const uint32_t* a, uint32_t n) {
   carry_chain(r, a, a, n, [](auto x, auto /*y*/, auto& borrow) { return subtract_with_borrow({}, x, borrow); });
 }
 
+void z0_bn_sqr_words(uint32_t* r, const uint32_t* a, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const Wide<uint32_t> square = Wide<uint32_t>{a[i]} * a[i];
+    r[2 * i] = static_cast<uint32_t>(square);
+    r[2 * i + 1] = high_half<uint32_t>(square);
+  }
+}
+
 uint32_t z0_bn_abs_sub_words(uint32_t* r, const uint32_t* a, const uint32_t* b, uint32_t n) {
   const uint32_t borrow = z0_bn_sub_words(r, a, b, n);
   if (borrow != 0) z0_bn_2s_comp(r, r, n);

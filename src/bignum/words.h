@@ -15,6 +15,9 @@ uint32_t z0_bn_mul_words(uint32_t* r, const uint32_t* a, uint32_t n, uint32_t w)
 uint32_t z0_bn_mul_add_words(uint32_t* r, const uint32_t* a, uint32_t n, uint32_t w);     // r += a * w
 void z0_bn_2s_comp(uint32_t* r, const uint32_t* a, uint32_t n);                           // r = -a
 
+// r[2i] and r[2i + 1] = the low and the high word of a[i]^2, for i < n. r must not overlap a.
+void z0_bn_sqr_words(uint32_t* r, const uint32_t* a, uint32_t n);
+
 // r = |a - b|. Answers 1 when b is the larger, else 0.
 uint32_t z0_bn_abs_sub_words(uint32_t* r, const uint32_t* a, const uint32_t* b, uint32_t n);
 

@@ -61,4 +61,7 @@ Sticky Z1_BN_EC_CTX_do_pass(Z1_BN_EC_POINT& r, uint32_t pass, Z1_BN_EC_ACCEL_CTX
 // r = k * B in affine form, for a table of four passes (else kRefused) of any radix. A failure leaves r at infinity.
 Sticky Z1_BN_EC_scalar_mult_accel_4_pass(Z1_BN_EC_POINT& r, const Z1_BN& k, const Z1_BN_EC_POINT* p, Z1_BN_EC_CTX& ec);
 
+// The same, under the name with which the radix-64 tables are installed.
+inline constexpr auto Z1_BN_EC_scalar_mult_accel_4_pass_64 = Z1_BN_EC_scalar_mult_accel_4_pass;
+
 }  // namespace velm

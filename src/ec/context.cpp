@@ -23,7 +23,7 @@ Sticky set_prime(Z1_BN_EC_CTX& ec, const Z1_BN& prime) {
 LayerStatus Z1_BN_EC_CTX_new(Z1_BN_EC_CTX** ec, Z_DMEM* dmem) { return new_record(ec, dmem, Z1_BN_EC_CTX_init); }
 
 void Z1_BN_EC_CTX_init(Z1_BN_EC_CTX& ec, Z_DMEM* dmem) {
-  ec = {.dmem = dmem, .prime = Z1_BN(dmem), .bn_ctx = Z1_BN_CTX(dmem)};
+  ec = {.dmem = dmem, .base = Z1_BN_EC_POINT(dmem), .prime = Z1_BN(dmem), .bn_ctx = Z1_BN_CTX(dmem)};
   Z1_BN_EC_ACCEL_CTX_init(ec.accel, dmem);
 }
 

@@ -53,6 +53,7 @@ struct Z1_BN_EC_CTX {
   Sticky error() const { return bn_ctx.error; }
 
   Z_DMEM* dmem = nullptr;
+  Z1_BN_EC_POINT base;  // filled only by the base setters of curves.h
   Z1_BN prime;
   uint32_t prime_bits = 0;
   uint32_t prime_words = 0;

@@ -1,5 +1,7 @@
 #include "ec/field.h"
 
+#include <algorithm>
+
 #include "bignum/arithmetic.h"
 #include "bignum/words.h"
 #include "common/support/unroll.h"
@@ -72,6 +74,16 @@ void z1_bn_ec_mod_halve(Z1_BN& r, Z1_BN_EC_CTX& ec) {
 // An element is below 2p, so one subtraction is enough.
 void z1_bn_ec_mod_finish(Z1_BN& r, Z1_BN_EC_CTX& ec) {
   if (Z1_BN_ucmp(r, ec.prime, ec.bn_ctx) >= 0) Z1_BN_usub(r, r, ec.prime, ec.bn_ctx);
+}
+
+void z0_bn_sub_no_check(const Z1_BN& a, Z1_BN& b, Z1_BN& r) {
+  const uint32_t n = a.used;
+  if (n == 0 || r.capacity < n || b.capacity < n) return;
+  if (b.used < n) std::fill(b.words + b.used, b.words + n, 0);
+  z0_bn_sub_words(r.words, a.words, b.words, n);
+  r.used = n;
+  r.negative = false;
+  while (r.used > 1 && r.words[r.used - 1] == 0) --r.used;
 }
 
 bool z1_bn_ec_mod_is_zero(const Z1_BN& a, const Z1_BN_EC_CTX& ec) {

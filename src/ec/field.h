@@ -22,6 +22,12 @@ void z1_bn_ec_mod_sub_one(Z1_BN& r, Z1_BN_EC_CTX& ec);  // r = r - 1
 void z1_bn_ec_mod_halve(Z1_BN& r, Z1_BN_EC_CTX& ec);    // r = r / 2
 void z1_bn_ec_mod_finish(Z1_BN& r, Z1_BN_EC_CTX& ec);   // brings r below p
 
+// r = a - b over the words of a, for a b no longer than a; a borrow out is dropped. b is padded with zero words up to
+// the length of a. r is not negative, and keeps at least one word, so a zero
+// result is one zero word. Nothing is done when a is zero or r or
+// b cannot hold as many words as a. r may be a or b.
+void z0_bn_sub_no_check(const Z1_BN& a, Z1_BN& b, Z1_BN& r);
+
 // Whether a is 0 or p.
 bool z1_bn_ec_mod_is_zero(const Z1_BN& a, const Z1_BN_EC_CTX& ec);
 

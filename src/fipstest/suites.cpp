@@ -23,14 +23,14 @@ struct SELF_TEST_SET {
 constinit SELF_TEST_SET self_test_short[] = {
     {"SHA-1 TEST SET", sha1_short_test},
     {"SHA-2 TEST SET", sha2_short_test},
-    {.name = "MD5 TEST SET", .test = md5_run_test, .modes = Modes::kWithMd5},
+    {.name = "MD5 TEST SET", .test = md5_short_test, .modes = Modes::kWithMd5},
     {"HMAC_SHA TEST SET", hmac_sha_short_test},
     {.name = "HMAC_MD5 TEST SET", .test = hmac_md5_short_test, .modes = Modes::kWithMd5},
     {"PRNG186 TEST SET", prng186_short_test},
     {"PRNG186M TEST SET", prng186m_short_test},
-    {"ECDRBG TEST SET", ecdrbg_self_test},
+    {"ECDRBG TEST SET", ecdrbg_short_test},
     {"HMAC DRBG TEST SET", hmacdrbg_self_test},
-    {"DES TEST SET", des_self_test},
+    {"DES TEST SET", des_short_test},
     {"AES TEST SET", aes_short_test},
     {"AES GCM TEST SET", aes_gcm_short_test},
     {"RSA TEST SET", rsa_short_test},
@@ -44,7 +44,7 @@ constinit SELF_TEST_SET self_test_short[] = {
 constinit SELF_TEST_SET self_test_full[] = {
     {"SHA-1 TEST SET", sha1_self_test},
     {"SHA-2 TEST SET", sha2_self_test},
-    {.name = "MD5 TEST SET", .test = md5_run_test, .modes = Modes::kWithMd5},
+    {.name = "MD5 TEST SET", .test = md5_self_test, .modes = Modes::kWithMd5},
     {"HMAC_SHA TEST SET", hmac_sha_self_test},
     {.name = "HMAC_MD5 TEST SET", .test = hmac_md5_self_test, .modes = Modes::kWithMd5},
     {"PRNG186 TEST SET", prng186_self_test},
@@ -124,9 +124,16 @@ Status me_startup_fips140_self_test(Z_LIB_CTX* library, Z_CR_CTX* context, int32
   return run_suite(self_test_short, startup_test_result[mode], forced, run, progress);
 }
 
-// The power-up suite comes first, or the first object made here would start it with the lock already held.
+// The power-up suite comes first, or the first object made here would start it with the lock already held. Without
+// it no set can make its objects, so its failure is the full run's failure too; the sets keep their states.
 Status me_full_fips140_self_test(Z_LIB_CTX* library, Z_CR_CTX* context, int32_t mode, bool forced) {
-  if (mode != Z_FIPS140_MODE_NON_FIPS) TRY(z_fips140_module_self_tests_short(library, context, mode, 0));
+  if (mode != Z_FIPS140_MODE_NON_FIPS) {
+    if (const Status status = z_fips140_module_self_tests_short(library, context, mode, 0); failed(status)) {
+      const WriteLock result_lock(Z_LOCK_SELF_TEST_RESULTS);
+      self_test_result[mode] = Z_FIPS140_TESTS_FAILED;
+      return status;
+    }
+  }
   return run_suite(self_test_full, self_test_result[mode], forced, {library, context}, {.mode = mode});
 }
 

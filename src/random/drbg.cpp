@@ -28,11 +28,12 @@ LayerStatus DrbgInputs::gather_entropy_input(SeedInput& input) const {
   return input.gather(entropy, strength, ceil_div(strength, 8));
 }
 
-LayerStatus DrbgInputs::obtain_nonce(SeedInput& storage, Bytes& chosen) const {
+LayerStatus DrbgInputs::gather_for_instantiation(InstantiationInputs& taken) const {
+  TRY(gather_entropy_input(taken.entropy));
   // SP 800-90, 8.6.7: half as many bits as the strength. The sources are asked to credit one bit for each byte.
   const uint32_t size = ceil_div(strength, 2 * 8);
-  if (nonce.empty()) TRY(storage.gather(entropy, size, size));
-  chosen = nonce.empty() ? storage.bytes() : nonce;
+  if (nonce.empty()) TRY(taken.gathered_nonce.gather(entropy, size, size));
+  taken.nonce = nonce.empty() ? taken.gathered_nonce.bytes() : nonce;
   return LayerStatus::kOk;
 }
 

@@ -25,6 +25,13 @@ class SeedInput {
   uint32_t size_ = 0;
 };
 
+// What an instantiation takes in besides the personalisation.
+struct InstantiationInputs {
+  SeedInput entropy;
+  SeedInput gathered_nonce;
+  Bytes nonce;  // the caller's, or the one gathered
+};
+
 struct DrbgInputs {
   Z1_ENTR_CTX* entropy;  // not owned
   int32_t max_strength;
@@ -38,8 +45,8 @@ struct DrbgInputs {
 
   LayerStatus gather_entropy_input(SeedInput& input) const;
 
-  // Answers the caller's nonce, or else one that is gathered into `storage`.
-  LayerStatus obtain_nonce(SeedInput& storage, Bytes& chosen) const;
+  // The entropy input, and the caller's nonce or else one that is gathered.
+  LayerStatus gather_for_instantiation(InstantiationInputs& taken) const;
 };
 
 // Whether a generate or a reseed must answer kFailed.

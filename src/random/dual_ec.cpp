@@ -102,13 +102,10 @@ LayerStatus next_block(DualEc& state, MutableBytes out) {
 // 10.3.1.2.
 LayerStatus instantiate(Z_RAND_CTX& ctx) {
   DualEc& state = state_of<DualEc>(ctx);
-  SeedInput entropy;
-  SeedInput gathered_nonce;
-  Bytes nonce;
-  TRY(state.inputs.gather_entropy_input(entropy));
-  TRY(state.inputs.obtain_nonce(gathered_nonce, nonce));
+  InstantiationInputs taken;
+  TRY(state.inputs.gather_for_instantiation(taken));
   if (state.inputs.addin.size() > kDualEcMaxInput) return LayerStatus::kBadLength;
-  TRY(derive(ctx, state.s, {entropy.bytes(), nonce, state.inputs.addin}));
+  TRY(derive(ctx, state.s, {taken.entropy.bytes(), taken.nonce, state.inputs.addin}));
   state.counter = 0;
 
   // A block that is never handed out starts the continuous test.

@@ -45,16 +45,13 @@ struct HmacDrbg {
 // 10.1.2.3.
 LayerStatus instantiate(Z_RAND_CTX& ctx) {
   auto& self = state_of<HmacDrbg>(ctx);
-  SeedInput entropy;
-  SeedInput gathered_nonce;
-  Bytes nonce;
-  TRY(self.inputs.gather_entropy_input(entropy));
-  TRY(self.inputs.obtain_nonce(gathered_nonce, nonce));
+  InstantiationInputs taken;
+  TRY(self.inputs.gather_for_instantiation(taken));
   self.k.fill(0x00);
   self.v.fill(0x01);
   self.keyed = false;
   self.counter = 1;
-  return self.update(entropy.bytes(), nonce, self.inputs.addin);
+  return self.update(taken.entropy.bytes(), taken.nonce, self.inputs.addin);
 }
 
 // 10.1.2.4.

@@ -54,6 +54,7 @@ enum : int32_t { kTestOff = 0, kTestOn = 1, kTestForceFailure = 2 };
 // The block sizes that can be set.
 inline constexpr int32_t kMinRandBlockSize = 20;
 inline constexpr int32_t kMaxRandBlockSize = 64;
+constexpr bool is_block_size(int32_t size) { return size >= kMinRandBlockSize && size <= kMaxRandBlockSize; }
 
 // Each of these ids names one method, and is followed by its sub-ids. The pad's are in common/random/context.h.
 enum : int32_t {

@@ -67,8 +67,6 @@ inline void set_test_mode(Z_RAND_CTX& ctx, int32_t mode, uint32_t off_flag, uint
   set_flag(ctx, fails_flag, mode == kTestForceFailure);
 }
 
-constexpr bool is_block_size(int32_t size) { return size >= kMinRandBlockSize && size <= kMaxRandBlockSize; }
-
 // The two queries that a mechanism serves.
 inline LayerStatus describe(int32_t id, void* out, const char* name) {
   return id == kRandName ? layer_answer<const char*>(out, name) : LayerStatus::kOk;

@@ -119,6 +119,15 @@ TEST(Kernels, UnequalLengths) {
   }
 }
 
+TEST(Kernels, SquaresOfSingleWords) {
+  const Words a = {0xffffffff, 2, 0x10000, 0, 0x80000001};
+  Words r(2 * a.size(), 0xa5a5a5a5);
+  z0_bn_sqr_words(r.data(), a.data(), 4);
+  EXPECT_EQ(r, (Words{1, 0xfffffffe, 4, 0, 0, 1, 0, 0, 0xa5a5a5a5, 0xa5a5a5a5}));
+  z0_bn_sqr_words(r.data() + 8, a.data() + 4, 1);
+  EXPECT_EQ(Words(r.begin() + 8, r.end()), (Words{1, 0x40000001}));
+}
+
 TEST(Kernels, CurveSizes) {
   expect_products(8, z0_bn_mul8_fast, z0_bn_sqr8_fast);
   expect_products(12, z0_bn_mul12_fast, z0_bn_sqr12_fast);

@@ -12,15 +12,38 @@ struct Curve {
   const char* name;
   LayerStatus (*set_g)(Z1_BN_EC_CTX& ec);
   LayerStatus (*set_q)(Z1_BN_EC_CTX& ec);
+  Sticky (*get_g)(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx);
+  Sticky (*get_q)(Z1_BN_EC_POINT& point, Z1_BN_CTX& ctx);
+  Sticky (*set_base_g)(Z1_BN_EC_CTX& ec);
+  Sticky (*set_base_q)(Z1_BN_EC_CTX& ec);
+  Sticky (*set_curve)(Z1_BN_EC_CTX& ec, const Z1_BN_EC_METH* meth);
+  const Z1_BN_EC_METH* (*meth)();
+  LayerStatus (*set_g_table)(Z1_BN_EC_CTX& ec);
+  LayerStatus (*set_q_table)(Z1_BN_EC_CTX& ec);
+  uint32_t (*g_table_length)();
+  uint32_t (*q_table_length)();
+  uint32_t table_length;
   const Bytes& table;
   uint32_t width;
   uint32_t rows;
 };
 
 const Curve kCurves[] = {
-    {"P-256", Z1_BN_EC_CTX_set_p256_base_fast, Z1_BN_EC_CTX_set_p256_base_q_fast, p256AccelTableFast, 6, 43},
-    {"P-384", Z1_BN_EC_CTX_set_p384_base_fast, Z1_BN_EC_CTX_set_p384_base_q_fast, p384AccelTableFast, 5, 77},
-    {"P-521", Z1_BN_EC_CTX_set_p521_base_fast, Z1_BN_EC_CTX_set_p521_base_q_fast, p521AccelTableFast, 5, 105},
+    {"P-256", Z1_BN_EC_CTX_set_p256_base_fast, Z1_BN_EC_CTX_set_p256_base_q_fast, Z1_BN_EC_get_p256_base,
+     Z1_BN_EC_get_p256_base_q, Z1_BN_EC_CTX_set_p256_base, Z1_BN_EC_CTX_set_p256_base_q, Z1_BN_EC_CTX_set_p256,
+     Z1_BN_EC_METH_p256_fast, Z1_BN_EC_CTX_set_p256_accel_table_fast, Z1_BN_EC_CTX_set_p256q_accel_table_fast,
+     Z1_BN_EC_CTX_get_p256_accel_table_fast_len, Z1_BN_EC_CTX_get_p256q_accel_table_fast_len, 33090, p256AccelTableFast,
+     6, 43},
+    {"P-384", Z1_BN_EC_CTX_set_p384_base_fast, Z1_BN_EC_CTX_set_p384_base_q_fast, Z1_BN_EC_get_p384_base,
+     Z1_BN_EC_get_p384_base_q, Z1_BN_EC_CTX_set_p384_base, Z1_BN_EC_CTX_set_p384_base_q, Z1_BN_EC_CTX_set_p384,
+     Z1_BN_EC_METH_p384_fast, Z1_BN_EC_CTX_set_p384_accel_table_fast, Z1_BN_EC_CTX_set_p384q_accel_table_fast,
+     Z1_BN_EC_CTX_get_p384_accel_table_fast_len, Z1_BN_EC_CTX_get_p384q_accel_table_fast_len, 44450, p384AccelTableFast,
+     5, 77},
+    {"P-521", Z1_BN_EC_CTX_set_p521_base_fast, Z1_BN_EC_CTX_set_p521_base_q_fast, Z1_BN_EC_get_p521_base,
+     Z1_BN_EC_get_p521_base_q, Z1_BN_EC_CTX_set_p521_base, Z1_BN_EC_CTX_set_p521_base_q, Z1_BN_EC_CTX_set_p521,
+     Z1_BN_EC_METH_p521_fast, Z1_BN_EC_CTX_set_p521_accel_table_fast, Z1_BN_EC_CTX_set_p521q_accel_table_fast,
+     Z1_BN_EC_CTX_get_p521_accel_table_fast_len, Z1_BN_EC_CTX_get_p521q_accel_table_fast_len, 83294, p521AccelTableFast,
+     5, 105},
 };
 
 class CurveTest : public BignumTest, public testing::WithParamInterface<size_t> {
@@ -115,6 +138,106 @@ TEST_P(CurveTest, MultiplesOfBothPointsMatchTheModel) {
   }
 }
 
+TEST_P(CurveTest, TheStepsOfTheSetUpGiveTheSameMultiples) {
+  EXPECT_EQ(curve.g_table_length(), curve.table_length);
+  EXPECT_EQ(curve.q_table_length(), curve.table_length);
+  EXPECT_EQ(curve.table.size(), curve.table_length);
+  const Z1_BN k = number("123456789abcdef0fedcba9876543210");
+  for (const bool q : {false, true}) {
+    ASSERT_OK((q ? curve.set_q : curve.set_g)(ec));
+    const std::string expected = text_of(times(k));
+    Z1_BN_EC_CTX_init(ec, mem);
+    ASSERT_OK(curve.set_curve(ec, curve.meth()));
+    EXPECT_EQ(ec.meth, curve.meth());
+    EXPECT_EQ(ec.prime_bits, std::stoul(curve.name + 2));
+    ASSERT_OK((q ? curve.set_q_table : curve.set_g_table)(ec));
+    EXPECT_EQ(text_of(times(k)), expected) << (q ? "Q" : "G");
+  }
+  Z1_BN_EC_CTX_init(ec, mem);
+  EXPECT_EQ(curve.set_curve(ec, nullptr), LayerStatus::kNullArgument);
+  Z1_BN_EC_CTX_init(ec, mem);
+}
+
+TEST_P(CurveTest, BasePointsAreTheFixedPointsOfTheModel) {
+  const Case one = vectors("multiples.rsp")[1];
+  ASSERT_EQ(one.text("K"), "1");
+  for (const std::string point : {"G", "Q"}) {
+    const std::string expected = one.text(point + "X") + " " + one.text(point + "Y") + " 1";
+    Z1_BN_EC_POINT read = scaled(0, "1");
+    EXPECT_OK((point == "G" ? curve.get_g : curve.get_q)(read, ctx));
+    EXPECT_EQ(text_of(read), expected) << point;
+    EXPECT_OK((point == "G" ? curve.set_base_g : curve.set_base_q)(ec));
+    EXPECT_EQ(text_of(ec.base), expected) << point << " in the context";
+  }
+  ctx.error = LayerStatus::kNoMemory;
+  Z1_BN_EC_POINT untouched(mem);
+  EXPECT_EQ(curve.get_g(untouched, ctx), LayerStatus::kNoMemory);
+  EXPECT_TRUE(untouched.coord_x.is_zero());
+  ctx.error = LayerStatus::kOk;
+}
+
+// The shapes that no stored table has: two passes with several multipliers, and eight passes with one. A pass of
+// weight m = passes + 1 - q is added m times when the running sums of the passes are added up.
+TEST_P(CurveTest, TablesOfTwoAndEightPassesAddUpToTheMultiple) {
+  struct Shape {
+    uint8_t header;
+    uint32_t width;
+    std::vector<uint32_t> multipliers;
+  };
+  const Shape kShapes[] = {
+      {0x09, 3, {1, 3, 4}},
+      {0x05, 2, {1}},  // one pass is read as two
+      {0x09, 6, {1, 3, 4, 5, 7, 9, 11, 12, 13, 15, 16, 17, 19, 20, 21, 23, 25, 27, 28, 29, 31}},
+      {0x21, 4, {1}},
+  };
+  constexpr uint32_t kRows = 3;
+  for (const Shape& shape : kShapes) {
+    const uint32_t passes = std::max(shape.header >> 2, 2);
+    Data table = {shape.header, static_cast<uint8_t>(1U << shape.width)};
+    const auto add_entry = [&](uint32_t multiplier, uint32_t row) {
+      Z1_BN k(mem);
+      Z1_BN_set_word(k, multiplier, ctx);
+      Z1_BN_lshift(k, k, shape.width * row, ctx);
+      Z1_BN_EC_POINT entry = times(k);
+      for (Z1_BN* c : {&entry.coord_x, &entry.coord_y}) {
+        Data field(byte_length(ec.prime));
+        ASSERT_OK(write_padded(field, *c, ctx));
+        table = table + field;
+      }
+    };
+    for (uint32_t row = 0; row < kRows; ++row) {
+      for (const uint32_t multiplier : shape.multipliers) add_entry(multiplier, row);
+    }
+    add_entry(1, kRows);
+
+    const uint32_t reach = 1U << (shape.width * kRows);
+    for (const uint32_t k : {1U, 2U, reach / 2 - 1, reach - 1, reach, 0x2d5U % reach, 0x3fU % reach}) {
+      SCOPED_TRACE(testing::Message() << "header " << int{shape.header} << ", k = " << k);
+      uint32_t word = k;
+      const Z1_BN scalar({&word, 1});
+      const std::string expected = text_of(times(scalar));
+      ASSERT_OK(Z1_BN_EC_ACCEL_CTX_set_accel_table(ec.accel, table));
+      ASSERT_OK(Z1_BN_EC_ACCEL_CTX_set_scalar(ec.accel, scalar));
+      Z1_BN_EC_POINT running = scaled(0, "1"), total = scaled(0, "1");
+      for (uint32_t q = 1; q <= passes; ++q) {
+        ASSERT_OK(Z1_BN_EC_CTX_do_pass(running, q, ec.accel, ec));
+        ASSERT_OK(Z1_BN_EC_proj_add(total, running, ec));
+      }
+      EXPECT_EQ(affine(total), expected);
+      ASSERT_OK(curve.set_g(ec));
+    }
+    uint32_t beyond = reach + 1;
+    ASSERT_OK(Z1_BN_EC_ACCEL_CTX_set_accel_table(ec.accel, table));
+    EXPECT_EQ(Z1_BN_EC_ACCEL_CTX_set_scalar(ec.accel, Z1_BN({&beyond, 1})), LayerStatus::kRefused);
+    Z1_BN_EC_POINT r(mem);
+    EXPECT_EQ(Z1_BN_EC_scalar_mult_accel_4_pass(r, number("1"), nullptr, ec), LayerStatus::kRefused)
+        << "the multiplication combines four passes only";
+    EXPECT_TRUE(r.infinity);
+    Z1_BN_EC_CTX_init(ec, mem);
+    ASSERT_OK(curve.set_g(ec));
+  }
+}
+
 TEST_P(CurveTest, EveryWindowValueGivesTheNextMultiple) {
   Z1_BN_EC_POINT g = scaled(1, "1"), sum = scaled(0, "1");
   for (uint32_t k = 1; k <= (2U << curve.width); ++k) {
@@ -197,6 +320,39 @@ TEST_P(CurveTest, AllocationFailuresAreReported) {
     Z1_BN_EC_POINT r(mem);
     return Z1_BN_EC_CTX_scalar_mult(r, k, nullptr, *fresh);
   });
+}
+
+using UncheckedSubtraction = BignumTest;
+
+TEST_F(UncheckedSubtraction, DropsTheBorrowAndKeepsOneWord) {
+  struct Row {
+    const char* a;
+    const char* b;
+    const char* difference;
+  };
+  const Row kRows[] = {
+      {"30000000000000005", "1", "30000000000000004"},
+      {"30000000000000005", "20000000000000005", "10000000000000000"},
+      {"30000000000000005", "30000000000000005", "one zero word"},
+      {"5", "7", "fffffffe"},                          // the borrow out is dropped
+      {"10000000000000000", "1", "ffffffffffffffff"},  // a borrow through every word but the top
+  };
+  for (const Row& row : kRows) {
+    for (const bool in_place : {false, true}) {
+      SCOPED_TRACE(testing::Message() << row.a << " - " << row.b << (in_place ? " into b" : ""));
+      const Z1_BN a = number(row.a);
+      Z1_BN b = stale(), r = stale();
+      ASSERT_OK(zero_extend(b, a.used, ctx));  // rubbish above the words in use of b
+      std::fill_n(b.words, a.used, 0xa5a5a5a5);
+      Z1_BN_copy(b, number(row.b), ctx);
+      ASSERT_OK(z0_bn_wexpand2(r, a.used, OldValue::kKeep, ctx));
+      z0_bn_sub_no_check(a, b, in_place ? b : r);
+      EXPECT_EQ(text(in_place ? b : r), row.difference);
+    }
+  }
+  Z1_BN a = number("30000000000000005"), b = number("1"), r(mem);
+  z0_bn_sub_no_check(a, b, r);
+  EXPECT_EQ(r.words, nullptr) << "a result without room is not written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Nist, CurveTest, testing::Range<size_t>(0, std::size(kCurves)),

@@ -1,11 +1,15 @@
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
+#include <sys/time.h>
 #include <sys/times.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "common/support/endian.h"
@@ -13,6 +17,45 @@
 #include "support/layer_test.h"
 #include "symmetric/digest/methods.h"
 #include "symmetric/kdf/kdf.h"
+
+namespace velm::test {
+namespace {
+
+// What the system calls below answer while a test steers them. Otherwise they are the system's own.
+std::optional<timeval> frozen_clock;
+bool refuse_attachment = false;
+bool refuse_status = false;
+
+template <class Function>
+Function* system_function(const char* name) {
+  return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+}  // namespace velm::test
+
+// The sources call these, and this program's definitions come before the C library's.
+extern "C" int gettimeofday(timeval* now, void* /*zone*/) noexcept {
+  using velm::test::frozen_clock;
+  if (frozen_clock) {
+    *now = *frozen_clock;
+    return 0;
+  }
+  timespec time{};
+  const int result = clock_gettime(CLOCK_REALTIME, &time);
+  *now = {.tv_sec = time.tv_sec, .tv_usec = static_cast<suseconds_t>(time.tv_nsec / 1000)};
+  return result;
+}
+
+extern "C" void* shmat(int id, const void* address, int flags) noexcept {
+  if (velm::test::refuse_attachment) return reinterpret_cast<void*>(-1);
+  return velm::test::system_function<void*(int, const void*, int)>("shmat")(id, address, flags);
+}
+
+extern "C" int shmctl(int id, int command, shmid_ds* status) noexcept {
+  if (velm::test::refuse_status && command == IPC_STAT) return -1;
+  return velm::test::system_function<int(int, int, shmid_ds*)>("shmctl")(id, command, status);
+}
 
 namespace velm::test {
 namespace {
@@ -182,6 +225,28 @@ TEST_F(Entropy, TheClockIsWorthOneBit) {
   EXPECT_NEAR(load<kLittle>(&out[4]), static_cast<uint32_t>(time(nullptr)), 60);
 }
 
+TEST_F(Entropy, TheClockAndTheDeviceRefuseAReadingThatRepeats) {
+  make(Z1_ENTR_METH_time());
+  frozen_clock = timeval{.tv_sec = 1000, .tv_usec = 7};
+  EXPECT_EQ(gather(100), Delivery(8, 1));
+  EXPECT_EQ(try_gather(100), kRefused);
+  EXPECT_EQ(got.bytes, 0U);
+  frozen_clock->tv_usec = 8;
+  EXPECT_EQ(gather(100), Delivery(8, 1));
+  EXPECT_EQ(load<kLittle>(&out[0]), 8U);
+  frozen_clock.reset();
+
+  // The device then reads the same bytes every time.
+  const int descriptor = lowest_free_descriptor();
+  make(Z1_ENTR_METH_dev_urandom());
+  const int zeros = open("/dev/zero", O_RDONLY);
+  ASSERT_EQ(dup2(zeros, descriptor), descriptor);
+  close(zeros);
+  EXPECT_EQ(gather(100), Delivery(8, 48));
+  EXPECT_EQ(try_gather(100), kRefused);
+  EXPECT_EQ(got.bytes, 0U);
+}
+
 TEST_F(Entropy, ProcessStatisticsNeedADigestAndCountOnce) {
   make(Z1_ENTR_METH_process_stats());
   EXPECT_EQ(try_gather(100), kNoDigest);
@@ -205,6 +270,30 @@ TEST_F(Entropy, MemoryStatisticsRemoveTheirSegment) {
   shmid_ds status;
   EXPECT_EQ(shmctl(load<std::endian::native>(out.data()), IPC_STAT, &status), -1);
   EXPECT_EQ(gather(10), Delivery(30, 10));
+}
+
+// The segment's number and address are worth 4 bits each, and its status 28.
+TEST_F(Entropy, MemoryStatisticsCreditWhatTheyCouldRead) {
+  struct Case {
+    bool attaches;
+    bool describes;
+    Delivery full;
+  };
+  const Case cases[] = {{false, true, {112, 32}}, {true, false, {8, 8}}, {false, false, {8, 4}}};
+  for (const Case& c : cases) {
+    make(Z1_ENTR_METH_mem_stats());
+    refuse_attachment = !c.attaches;
+    refuse_status = !c.describes;
+    const Delivery delivery = gather(100);
+    refuse_attachment = refuse_status = false;
+    if (delivery == Delivery(0, 0)) GTEST_SKIP() << "no System V shared memory";
+    EXPECT_EQ(delivery, c.full) << c.attaches << c.describes;
+    if (!c.attaches) {
+      EXPECT_EQ(load<std::endian::native>(&out[4]), UINT32_MAX);
+    }
+    shmid_ds status;
+    EXPECT_EQ(shmctl(load<std::endian::native>(out.data()), IPC_STAT, &status), -1);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 namespace velm::test {
 namespace {
 
+constexpr int32_t kOfficer = Z_FIPS140_LEVEL_OFFICER;
+
 size_t open_descriptors() {
   using Folder = std::filesystem::directory_iterator;
   return std::distance(Folder("/proc/self/fd"), Folder());
@@ -78,6 +80,75 @@ TEST_F(Module, TellsOfItself) {
   for (const auto& row : std::span(list->rows, list->count)) distinct.insert({row.type, row.id, row.flags});
   EXPECT_EQ(list->count, 163U);
   EXPECT_EQ(distinct.size(), 163U);
+}
+
+int32_t no_lock(int32_t, int32_t, const char*, int32_t) { return 1; }
+void* other_allocate(size_t size) { return tracking::allocate(size); }
+void other_release(void* block) { tracking::release(block); }
+
+TEST_F(Module, AnswersEachInformationAndSettingIdAsListed) {
+  const Z_FIPS140_INTERFACE_1_0& face = *velm_host_interface(host);
+  const struct {
+    Z_LIB_CTX* library;
+    int32_t id;
+    Z_STATUS status;
+    uint32_t value;  // when the status is 0
+  } questions[] = {
+      {nullptr, Z_FIPS140_INFO_MODE, Z_OK, Z_FIPS140_MODE_FIPS},
+      {nullptr, Z_FIPS140_INFO_LEVEL, Z_OK, Z_FIPS140_LEVEL_USER},
+      {library, Z_FIPS140_INFO_MODE, Z_OK, Z_FIPS140_MODE_NON_FIPS},
+      {nullptr, Z_FIPS140_INFO_CAPABILITIES, Z_OK, 0},
+      {nullptr, Z_FIPS140_INFO_CRYPTO_OPTIONS, Z_OK, 0},
+      {nullptr, Z_FIPS140_INFO_DEVICE, Z_ERR_NOT_AVAILABLE},
+      {library, 1, Z_ERR_NOT_SUPPORTED},
+      {library, 99, Z_ERR_NOT_SUPPORTED},
+      {library, -1, Z_ERR_NOT_SUPPORTED},
+  };
+  for (const auto& question : questions) {
+    SCOPED_TRACE(question.id);
+    uint32_t value = 0xdeadbeef;
+    EXPECT_EQ(face.get_info(question.library, question.id, &value), question.status);
+    if (question.status == Z_OK) {
+      EXPECT_EQ(value, question.value);
+    }
+  }
+  EXPECT_EQ(face.get_info(library, Z_FIPS140_INFO_MODE, nullptr), Z_ERR_NULL_ARG);
+
+  const int32_t force = 0;
+  EXPECT_EQ(face.set_info(nullptr, Z_FIPS140_INFO_SHORT_TESTS, &force), Z_ERR_NULL_ARG);
+  EXPECT_EQ(face.set_info(nullptr, Z_FIPS140_INFO_FULL_TESTS, &force), Z_ERR_DENIED);
+  EXPECT_EQ(face.set_info(library, Z_FIPS140_INFO_LEVEL, nullptr), Z_ERR_NULL_ARG);
+  EXPECT_EQ(face.set_info(library, Z_FIPS140_INFO_CRYPTO_OPTIONS, nullptr), Z_OK);
+  EXPECT_EQ(face.set_info(library, 7, &force), Z_ERR_NOT_SUPPORTED);
+}
+
+// A set of hooks that lacks one is refused as a whole, without an error; the lock callback beside them is taken.
+TEST_F(Module, TakesTheLockCallbackBesideIncompleteHooks) {
+  const Z_FIPS140_INTERFACE_1_0& face = *velm_host_interface(host);
+  Z_FIPS140_HOOKS before = {};
+  ASSERT_OK(face.get_info(nullptr, Z_FIPS140_INFO_HOOKS, &before));
+  const Z_FIPS140_HOOKS incomplete = {other_allocate, nullptr, other_release, no_lock};
+  EXPECT_OK(face.set_info(library, Z_FIPS140_INFO_HOOKS, &incomplete));
+  Z_FIPS140_HOOKS after = {};
+  ASSERT_OK(face.get_info(nullptr, Z_FIPS140_INFO_HOOKS, &after));
+  EXPECT_EQ(after.allocate, before.allocate);
+  EXPECT_EQ(after.reallocate, before.reallocate);
+  EXPECT_EQ(after.release, before.release);
+  EXPECT_EQ(after.lock, no_lock);
+  ASSERT_OK(face.set_info(library, Z_FIPS140_INFO_LOCK_CB, reinterpret_cast<const void*>(before.lock)));
+}
+
+TEST_F(Module, KeepsTheStateOfALibraryInitialisedTwice) {
+  const Z_FIPS140_INTERFACE_1_0& face = *velm_host_interface(host);
+  Z_FIPS140_MODULE_DATA* data = nullptr;
+  ASSERT_OK(Z_LIB_CTX_get_info(library, Z_LIB_CTX_INFO_MODULE_DATA, &data));
+  Z_FIPS140_STATE* const state = data->state;
+  ASSERT_OK(face.set_info(library, Z_FIPS140_INFO_LEVEL, &kOfficer));
+  EXPECT_OK(face.library_init(data));
+  EXPECT_EQ(data->state, state);
+  EXPECT_EQ(module_info(Z_FIPS140_INFO_MODE), Z_FIPS140_MODE_NON_FIPS);
+  EXPECT_EQ(module_info(Z_FIPS140_INFO_LEVEL), Z_FIPS140_LEVEL_OFFICER);
+  EXPECT_OK(face.library_free(data));
 }
 
 TEST_F(Module, FindsARowByTypeIdAndFlags) {

@@ -118,6 +118,13 @@ TEST(PowerUp, RunsEachSetOnceAndReportsIt) {
   reports.clear();
   EXPECT_OK(module.set(Z_FIPS140_INFO_SHORT_TESTS, 0));
   EXPECT_TRUE(reports.empty());
+  EXPECT_OK(module.set(Z_FIPS140_INFO_SHORT_TESTS, Z_FIPS140_TESTS_FORCE));
+  sets.push_back("DUMMY TEST SET");
+  EXPECT_EQ(sets_in_phase(Z_FIPS140_PHASE_EARLIER), sets);
+  EXPECT_EQ(reports.size(), sets.size());  // reports of the sets alone: no test ran again
+  for (const Report& report : reports) EXPECT_EQ(report.result, Z_OK) << report.name;
+
+  reports.clear();
   ASSERT_OK(module.create_in(Z_FIPS140_MODE_FIPS_MD5));
   EXPECT_EQ(sets_in_phase(Z_FIPS140_PHASE_BEFORE), (Names{"MD5 TEST SET", "HMAC_MD5 TEST SET"}));
   EXPECT_EQ(sets_in_phase(Z_FIPS140_PHASE_EARLIER).size(), 16U);
@@ -230,6 +237,18 @@ TEST(FullSuite, ClosesTheGateWhenItFails) {
   EXPECT_EQ(module.set(Z_FIPS140_INFO_FULL_TESTS, 0), Z_ERR_FAILED);
   EXPECT_EQ(module.set(Z_FIPS140_INFO_FULL_TESTS, Z_FIPS140_TESTS_FORCE), Z_ERR_FAILED);
   EXPECT_EQ(module.create(), Z_ERR_NOT_AVAILABLE);
+}
+
+TEST(FullSuite, FailsWithThePowerUpThatItStarts) {
+  const CorruptedModule copy(vectors::kats[18].output);  // the power-up suite alone holds it
+  const Loaded module(copy.path);
+  ASSERT_OK(module.set(Z_FIPS140_INFO_MODE, Z_FIPS140_MODE_FIPS));
+  ASSERT_OK(module.set(Z_FIPS140_INFO_LEVEL, Z_FIPS140_LEVEL_OFFICER));
+  EXPECT_EQ(module.set(Z_FIPS140_INFO_FULL_TESTS, 0), Z_ERR_FAILED);
+  EXPECT_EQ(reports.back().name, "MODMUL TEST SET");
+  EXPECT_EQ(module.get(Z_FIPS140_INFO_SHORT_TESTS), Z_FIPS140_TESTS_FAILED);
+  EXPECT_EQ(module.get(Z_FIPS140_INFO_FULL_TESTS), Z_FIPS140_TESTS_FAILED);
+  EXPECT_EQ(module.set(Z_FIPS140_INFO_FULL_TESTS, Z_FIPS140_TESTS_FORCE), Z_ERR_FAILED);
 }
 
 }  // namespace

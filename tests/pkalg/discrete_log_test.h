@@ -38,19 +38,6 @@ inline Data stripped(Data number) {
   return number;
 }
 
-// The low bytes of a secret number, as they lie in a byte string and in a big integer's words on either kind of
-// machine.
-inline std::vector<Data> traces_of(std::initializer_list<Data> numbers) {
-  std::vector<Data> traces;
-  for (const Data& number : numbers) {
-    const Data low(number.end() - 8, number.end());
-    traces.push_back(low);
-    traces.emplace_back(low.rbegin(), low.rend());
-    traces.push_back(Data(low.begin() + 4, low.end()) + Data(low.begin(), low.begin() + 4));
-  }
-  return traces;
-}
-
 class DiscreteLogTest : public ApiTest {
  protected:
   static Z_STATUS generate(Z_CR_GENERATE_FUNC function, const Object& object, const Key& key) {

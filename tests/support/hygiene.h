@@ -23,6 +23,19 @@ class ReleaseWatch {
   ~ReleaseWatch() { tracking::on_release({}); }
 };
 
+// The low bytes of secret numbers, as they lie in a byte string and in a big integer's words on either kind of
+// machine.
+inline std::vector<Data> traces_of(const std::vector<Data>& numbers) {
+  std::vector<Data> traces;
+  for (const Data& number : numbers) {
+    const Data low(number.end() - 8, number.end());
+    traces.push_back(low);
+    traces.emplace_back(low.rbegin(), low.rend());
+    traces.push_back(Data(low.begin() + 4, low.end()) + Data(low.begin(), low.begin() + 4));
+  }
+  return traces;
+}
+
 // Runs an operation with its first allocation refused, then its second, and so on. Each of those runs must answer a
 // failure, and the last, which is refused nothing, must succeed.
 template <class Operation>

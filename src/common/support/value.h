@@ -26,6 +26,12 @@ LayerStatus layer_answer(void* out, std::type_identity_t<T> value) {
   return answer<T, LayerStatus>(out, value);
 }
 
+// Writes a number for a caller who may not want it, and succeeds.
+inline LayerStatus report(uint32_t* out, uint32_t value) {
+  if (out != nullptr) *out = value;
+  return LayerStatus::kOk;
+}
+
 // For the ids whose value is an object itself, not a pointer to a number or a record.
 template <class T>
 T* object_as(const void* value) {

@@ -2,9 +2,10 @@
 
 namespace velm {
 
-Status z_ck_pk_base_ctx_init(Z_CR* object, InfoMap info_map, MethodLookup lookup) {
+Status z_ck_pk_base_ctx_init(Z_CR* object, const PkRows& rows, MethodLookup lookup) {
   Z_CK_PK_BASE_CTX& base = pk_base_of(object);
-  base.info_map = info_map;
+  TRY(z_ck_info_map_push(&base.info_rows, rows.info));
+  TRY(z_ck_pk_use_rows(object, rows.key, rows.init));
   if (object->items == nullptr) {
     object->items = Z_EITEMS_new();
     if (object->items == nullptr) return Z_ERR_ALLOC_FAILURE;
@@ -16,12 +17,21 @@ Status z_ck_pk_base_ctx_init(Z_CR* object, InfoMap info_map, MethodLookup lookup
   return Z_OK;
 }
 
+Status z_ck_pk_use_rows(Z_CR* object, KeyMap key, InitMap init) {
+  Z_CK_PK_BASE_CTX& base = pk_base_of(object);
+  z_ck_item_map_free(&base.key_rows);
+  z_ck_item_map_free(&base.init_rows);
+  base.applied = false;
+  TRY(z_ck_pkey_map_push(&base.key_rows, key));
+  return z_ck_init_map_push(&base.init_rows, init);
+}
+
 Status z_ck_pk_get(Z_CR* object, int32_t id, void* out) {
-  return z_ck_pk_get_info(object, chain_of(object), pk_base_of(object).info_map, id, out);
+  return z_ck_pk_get_info(object, chain_of(object), pk_base_of(object).info_rows, id, out);
 }
 
 Status z_ck_pk_set(Z_CR* object, int32_t id, const void* value) {
-  TRY(z_ck_pk_set_info(object, pk_base_of(object).info_map, id, value));
+  TRY(z_ck_pk_set_info(object, pk_base_of(object).info_rows, id, value));
   pk_base_of(object).applied = false;
   return Z_OK;
 }
@@ -46,9 +56,9 @@ Status z_ck_pk_push_meth(Owned<Z2_ALG_CTX>& chain, const Z2_ALG_METH* method) {
   return Z_OK;
 }
 
-Status z_ck_pk_apply(Z_CR* object, InitMap init_map) {
+Status z_ck_pk_apply(Z_CR* object) {
   Z_CK_PK_BASE_CTX& base = pk_base_of(object);
-  if (!base.applied) TRY(z_ck_pk_alg_init(object, base.chain.get(), init_map));
+  if (!base.applied) TRY(z_ck_pk_alg_init(object, base.chain.get(), base.init_rows));
   base.applied = true;
   return Z_OK;
 }

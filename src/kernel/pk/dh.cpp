@@ -43,23 +43,19 @@ Status z_ck_dh_init_def_priv_len(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item) 
   return set_number_on_chain(chain, item, least);
 }
 
-// The length comes after the prime, which resets it.
+// The length must reach the chain after the prime, which resets it, and is therefore pushed before it.
 constexpr auto kDomainInitRows = std::to_array<Z_CK_INIT_MAP_ROW>({
-    {kItemDhGenerator, z_ck_alg_set_item},
-    {kItemDhPrime, z_ck_alg_set_item},
     {kItemDhPrivateBits, z_ck_dh_init_priv_len, z_ck_dh_init_def_priv_len},
+    {kItemDhPrime, z_ck_alg_set_item},
+    {kItemDhGenerator, z_ck_alg_set_item},
 });
 
 constexpr auto kDomainKeyRows = std::to_array<Z_CK_PKEY_MAP_ROW>({
-    {Z_PKEY_DH_GENERATOR, kItemDhGenerator, z_ck_pkey_get_item, z_ck_pkey_set_item, kDomainPart | kHeld},
     {Z_PKEY_DH_PRIME, kItemDhPrime, z_ck_pkey_get_item, z_ck_pkey_set_item, kDomainPart | kHeld},
+    {Z_PKEY_DH_GENERATOR, kItemDhGenerator, z_ck_pkey_get_item, z_ck_pkey_set_item, kDomainPart | kHeld},
 });
 
-template <const auto& kKeyRows>
-Status get_info(Z_CR* object, int32_t id, void* out) {
-  if (id != Z_CR_INFO_DH_PARAMETERS) return z_ck_pk_get(object, id, out);
-  return z_ck_pkey_get_items(object, static_cast<Z_PKEY*>(out), chain_of(object), kKeyRows, kDomainPart);
-}
+using DomainInfo = WithDomainParameters<Z_CR_INFO_DH_PARAMETERS>;
 
 // Key agreement.
 
@@ -83,43 +79,44 @@ Status set_default_random(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item) {
 }
 
 constexpr auto kAgreementInfoRows =
-    join(std::to_array<Z_CK_INFO_MAP_ROW>({
+    join(kCommonInfoRows,
+         std::to_array<Z_CK_INFO_MAP_ROW>({
              {Z_CR_INFO_DH_PRIVATE_BITS, kItemDhPrivateBits, z_ck_info_get_uint, z_ck_info_set_uint, kHeld},
              {Z_CR_INFO_DH_PRIME, kItemDhPrime, z_ck_info_get_item, z_ck_info_set_item, kHeld},
              {Z_CR_INFO_DH_GENERATOR, kItemDhGenerator, z_ck_info_get_item, z_ck_info_set_item, kHeld},
              {Z_CR_INFO_DH_ORDER, kItemDhOrder, z_ck_info_get_item, z_ck_info_set_item, kHeld},
              {Z_CR_INFO_DH_PUBLIC, kItemDhPublic, lend_from_chain<&Agreement::lent_public>, z_ck_info_set_item},
              {Z_CR_INFO_DH_PRIVATE, kItemDhPrivate, lend_from_chain<&Agreement::lent_private>, z_ck_info_set_item},
-         }),
-         kCommonInfoRows);
+         }));
 
 constexpr auto kAgreementKeyRows =
-    join(std::to_array<Z_CK_PKEY_MAP_ROW>({
-             {.field = Z_PKEY_DH_PRIVATE, .item = kItemDhPrivate, .set = z_ck_pkey_set_item, .flags = kPrivatePart},
+    join(kDomainKeyRows,
+         std::to_array<Z_CK_PKEY_MAP_ROW>({
              {.field = Z_PKEY_DH_PUBLIC, .item = kItemDhPublic, .set = z_ck_pkey_set_item, .flags = kPublicPart},
-         }),
-         kDomainKeyRows);
+             {.field = Z_PKEY_DH_PRIVATE, .item = kItemDhPrivate, .set = z_ck_pkey_set_item, .flags = kPrivatePart},
+         }));
 
-constexpr auto kAgreementInitRows = join(std::to_array<Z_CK_INIT_MAP_ROW>({
-                                             {kItemRandom, z_ck_alg_set_rbg, set_default_random},
-                                             {.item = kItemDhPrivate, .set = z_ck_alg_set_item, .flags = kOptional},
-                                             {.item = kItemDhPublic, .set = z_ck_alg_set_item, .flags = kOptional},
-                                         }),
-                                         kDomainInitRows);
+constexpr auto kAgreementInitRows =
+    join(kDomainInitRows, std::to_array<Z_CK_INIT_MAP_ROW>({
+                              {.item = kItemDhPublic, .set = z_ck_alg_set_item, .flags = kOptional},
+                              {.item = kItemDhPrivate, .set = z_ck_alg_set_item, .flags = kOptional},
+                              {kItemRandom, z_ck_alg_set_rbg, set_default_random},
+                          }));
 
 Status z_ck_dh_kxchg_new(Z_CR* object) {
-  return z_ck_pk_new<Agreement>(object, kAgreementInfoRows, Z1_BN_BNME_lookup_fast);
+  return z_ck_pk_new<Agreement>(object, {kAgreementInfoRows, kAgreementKeyRows, kAgreementInitRows},
+                                Z1_BN_BNME_lookup_fast);
 }
 
 // Always on a new chain, so that no private value serves a second exchange unasked.
 Status z_ck_dh_kxchg_init(Z_CR* object, Z_PKEY* key) {
   state_of<Agreement>(object).lent_private.clear();
   TRY(z_ck_pk_new_chain(object, Z2_ALG_MFUNC_dh()));
-  return z_ck_pkey_set_items(object, key, kAgreementKeyRows, kAllParts, kPrivatePart | kPublicPart);
+  return z_ck_pkey_set_items(object, key, pk_base_of(object).key_rows, kAllParts, kPrivatePart | kPublicPart);
 }
 
 Status z_ck_dh_kxchg_phase_1(Z_CR* object, uint8_t* out, uint32_t* out_length) {
-  TRY(z_ck_pk_apply(object, kAgreementInitRows));
+  TRY(z_ck_pk_apply(object));
   TRY(z_ck_err_conv(Z2_ALG_phase1(chain_of(object), 0)));
   AlgBytes value = {out, *out_length};
   TRY(z_ck_err_conv(Z2_ALG_CTX_get(chain_of(object), kItemDhPublic, &value)));
@@ -129,40 +126,34 @@ Status z_ck_dh_kxchg_phase_1(Z_CR* object, uint8_t* out, uint32_t* out_length) {
 
 Status z_ck_dh_kxchg_phase_2(Z_CR* object, const uint8_t* peer, uint32_t peer_length, uint8_t* out,
                              uint32_t* out_length) {
-  TRY(z_ck_pk_apply(object, kAgreementInitRows));
+  TRY(z_ck_pk_apply(object));
   return z_ck_err_conv(Z2_ALG_phase2(chain_of(object), {out, *out_length}, out_length, {peer, peer_length}, 0));
 }
 
 // Key generation.
 
 constexpr auto kGenerationInfoRows =
-    join(std::to_array<Z_CK_INFO_MAP_ROW>({
-             {.id = Z_CR_INFO_DH_PRIVATE_BITS, .item = kItemDhPrivateBits, .set = z_ck_info_set_uint},
-             {.id = Z_CR_INFO_DH_PRIME, .item = kItemDhPrime, .set = z_ck_info_set_item},
-             {.id = Z_CR_INFO_DH_GENERATOR, .item = kItemDhGenerator, .set = z_ck_info_set_item},
-             {.id = Z_CR_INFO_DH_ORDER, .item = kItemDhOrder, .set = z_ck_info_set_item},
-         }),
-         kCommonInfoRows);
+    join(kCommonInfoRows, std::to_array<Z_CK_INFO_MAP_ROW>({
+                              {.id = Z_CR_INFO_DH_PRIVATE_BITS, .item = kItemDhPrivateBits, .set = z_ck_info_set_uint},
+                              {.id = Z_CR_INFO_DH_PRIME, .item = kItemDhPrime, .set = z_ck_info_set_item},
+                              {.id = Z_CR_INFO_DH_GENERATOR, .item = kItemDhGenerator, .set = z_ck_info_set_item},
+                              {.id = Z_CR_INFO_DH_ORDER, .item = kItemDhOrder, .set = z_ck_info_set_item},
+                          }));
 
 constexpr auto kGenerationKeyRows =
-    join(std::to_array<Z_CK_PKEY_MAP_ROW>({
-             {.field = Z_PKEY_DH_PUBLIC, .item = kItemDhPublic, .get = z_ck_pkey_get_item, .flags = kPublicPart},
-             {.field = Z_PKEY_DH_PRIVATE, .item = kItemDhPrivate, .get = z_ck_pkey_get_item, .flags = kPrivatePart},
+    join(kDomainKeyRows,
+         std::to_array<Z_CK_PKEY_MAP_ROW>({
              {Z_PKEY_DH_ORDER, kItemDhOrder, z_ck_pkey_get_item, z_ck_pkey_set_item, kDomainPart | kHeld},
-         }),
-         kDomainKeyRows);
+             {.field = Z_PKEY_DH_PRIVATE, .item = kItemDhPrivate, .get = z_ck_pkey_get_item, .flags = kPrivatePart},
+             {.field = Z_PKEY_DH_PUBLIC, .item = kItemDhPublic, .get = z_ck_pkey_get_item, .flags = kPublicPart},
+         }));
 
 constexpr auto kGenerationInitRows =
-    join(kDomainInitRows, std::to_array<Z_CK_INIT_MAP_ROW>({{kItemRandom, z_ck_alg_set_rbg, z_ck_alg_set_def_rbg}}));
+    join(std::to_array<Z_CK_INIT_MAP_ROW>({{kItemRandom, z_ck_alg_set_rbg, z_ck_alg_set_def_rbg}}), kDomainInitRows);
 
 Status z_ck_dh_kgen_new(Z_CR* object) {
-  return z_ck_pk_new<Z_CK_PK_BASE_CTX>(object, kGenerationInfoRows, Z1_BN_BNME_lookup_fast);
-}
-
-Status z_ck_dh_kgen_set(Z_CR* object, int32_t id, const void* value) {
-  if (id != Z_CR_INFO_DH_PARAMETERS) return z_ck_pk_set(object, id, value);
-  pk_base_of(object).applied = false;  // a load that fails has changed items too
-  return z_ck_pkey_set_items(object, object_as<Z_PKEY>(value), kGenerationKeyRows, kDomainPart, 0);
+  return z_ck_pk_new<Z_CK_PK_BASE_CTX>(object, {kGenerationInfoRows, kGenerationKeyRows, kGenerationInitRows},
+                                       Z1_BN_BNME_lookup_fast);
 }
 
 Status z_ck_dh_kgen_init(Z_CR* object) { return z_ck_pk_new_chain(object, Z2_ALG_MFUNC_dh()); }
@@ -170,16 +161,16 @@ Status z_ck_dh_kgen_init(Z_CR* object) { return z_ck_pk_new_chain(object, Z2_ALG
 Status z_ck_dh_kgen_gen(Z_CR* object, Z_PKEY** key) {
   Z2_ALG_CTX* chain = chain_of(object);
   if (chain == nullptr) return Z_ERR_INIT_NOT_CALLED;
-  TRY(z_ck_pk_apply(object, kGenerationInitRows));
+  TRY(z_ck_pk_apply(object));
   TRY(z_ck_err_conv(Z2_ALG_phase1(chain, 0)));
-  return z_ck_pkey_get_items(object, *key, chain, kGenerationKeyRows, kAllParts);
+  return z_ck_pkey_get_items(object, *key, chain, pk_base_of(object).key_rows, kAllParts);
 }
 
 constexpr Z_CK_METH ck_dh_kxchg = {
     .create = z_ck_dh_kxchg_new,
     .free = destroy_state<Agreement>,
-    .get_info = get_info<kAgreementKeyRows>,
-    .set_info = z_ck_pk_set,
+    .get_info = DomainInfo::get_info,
+    .set_info = z_ck_pk_set,  // the domain of an exchange comes with its key
     .init = {.public_key = z_ck_dh_kxchg_init},
     .operation = {.phase_1 = z_ck_dh_kxchg_phase_1},
     .update = {.transform = z_ck_dh_kxchg_phase_2},
@@ -188,8 +179,8 @@ constexpr Z_CK_METH ck_dh_kxchg = {
 constexpr Z_CK_METH dh_kgen = {
     .create = z_ck_dh_kgen_new,
     .free = destroy_state<Z_CK_PK_BASE_CTX>,
-    .get_info = get_info<kGenerationKeyRows>,
-    .set_info = z_ck_dh_kgen_set,
+    .get_info = DomainInfo::get_info,
+    .set_info = DomainInfo::set_info,
     .init = {.plain = z_ck_dh_kgen_init},
     .operation = {.generate = z_ck_dh_kgen_gen},
 };

@@ -29,29 +29,28 @@ Status z_ck_dh_pgen_def_primelen(Z_CR* /*object*/, Z2_ALG_CTX* chain, AlgItem it
 }
 
 constexpr auto kInfoRows =
-    join(std::to_array<Z_CK_INFO_MAP_ROW>({
-             {.id = Z_CR_INFO_DH_PRIME, .item = kItemDhPrime, .get = z_ck_info_get_item},
-             {.id = Z_CR_INFO_DH_GENERATOR, .item = kItemDhGenerator, .get = z_ck_info_get_item},
-             {.id = Z_CR_INFO_DH_ORDER, .item = kItemDhOrder, .get = z_ck_info_get_item},
-             {.id = Z_CR_INFO_DH_PRIME_BITS, .item = kItemDhPrimeBits, .set = z_ck_info_set_uint},
-             {.id = Z_CR_INFO_DH_ORDER_BITS, .item = kItemDhOrderBits, .set = z_ck_info_set_uint},
-         }),
-         kCommonInfoRows);
+    join(kCommonInfoRows, std::to_array<Z_CK_INFO_MAP_ROW>({
+                              {.id = Z_CR_INFO_DH_PRIME, .item = kItemDhPrime, .get = z_ck_info_get_item},
+                              {.id = Z_CR_INFO_DH_GENERATOR, .item = kItemDhGenerator, .get = z_ck_info_get_item},
+                              {.id = Z_CR_INFO_DH_ORDER, .item = kItemDhOrder, .get = z_ck_info_get_item},
+                              {.id = Z_CR_INFO_DH_PRIME_BITS, .item = kItemDhPrimeBits, .set = z_ck_info_set_uint},
+                              {.id = Z_CR_INFO_DH_ORDER_BITS, .item = kItemDhOrderBits, .set = z_ck_info_set_uint},
+                          }));
 
 constexpr Z_CK_PKEY_MAP_ROW kKeyRows[] = {
-    {.field = Z_PKEY_DH_ORDER, .item = kItemDhOrder, .get = z_ck_pkey_get_item, .flags = kDomainPart},
-    {.field = Z_PKEY_DH_GENERATOR, .item = kItemDhGenerator, .get = z_ck_pkey_get_item, .flags = kDomainPart},
     {.field = Z_PKEY_DH_PRIME, .item = kItemDhPrime, .get = z_ck_pkey_get_item, .flags = kDomainPart},
+    {.field = Z_PKEY_DH_GENERATOR, .item = kItemDhGenerator, .get = z_ck_pkey_get_item, .flags = kDomainPart},
+    {.field = Z_PKEY_DH_ORDER, .item = kItemDhOrder, .get = z_ck_pkey_get_item, .flags = kDomainPart},
 };
 
 constexpr Z_CK_INIT_MAP_ROW kInitRows[] = {
-    {kItemRandom, z_ck_alg_set_rbg, z_ck_alg_set_def_rbg},
-    {kItemDhOrderBits, z_ck_dh_init_gorder, z_ck_dh_setdefault_gorder},
     {kItemDhPrimeBits, z_ck_alg_set_uint, z_ck_dh_pgen_def_primelen},
+    {kItemDhOrderBits, z_ck_dh_init_gorder, z_ck_dh_setdefault_gorder},
+    {kItemRandom, z_ck_alg_set_rbg, z_ck_alg_set_def_rbg},
 };
 
 Status z_ck_dh_pgen_new(Z_CR* object) {
-  return z_ck_pk_new<Z_CK_PK_BASE_CTX>(object, kInfoRows, Z1_BN_BNME_lookup_fast);
+  return z_ck_pk_new<Z_CK_PK_BASE_CTX>(object, {kInfoRows, kKeyRows, kInitRows}, Z1_BN_BNME_lookup_fast);
 }
 
 Status z_ck_dh_pgen_init(Z_CR* object) { return z_ck_pk_new_chain(object, Z2_ALG_MFUNC_dhgen()); }
@@ -59,9 +58,9 @@ Status z_ck_dh_pgen_init(Z_CR* object) { return z_ck_pk_new_chain(object, Z2_ALG
 Status z_ck_dh_pgen_gen(Z_CR* object, Z_PKEY** key) {
   Z2_ALG_CTX* chain = chain_of(object);
   if (chain == nullptr) return Z_ERR_INVALID_STATE;
-  TRY(z_ck_pk_apply(object, kInitRows));
+  TRY(z_ck_pk_apply(object));
   TRY(z_ck_err_conv(Z2_ALG_pgen(chain, 0)));
-  return z_ck_pkey_get_items(object, *key, chain, kKeyRows, kDomainPart);
+  return z_ck_pkey_get_items(object, *key, chain, pk_base_of(object).key_rows, kDomainPart);
 }
 
 constexpr Z_CK_METH ck_dh_pgen = {

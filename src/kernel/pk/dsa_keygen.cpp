@@ -25,48 +25,36 @@ Status z_ck_dsa_set_def_rbg(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item) {
 }
 
 constexpr auto kInfoRows =
-    join(std::to_array<Z_CK_INFO_MAP_ROW>({
-             {Z_CR_INFO_DSA_P, kItemDsaGivenP, z_ck_info_get_item, z_ck_info_set_item, kHeld},
-             {Z_CR_INFO_DSA_Q, kItemDsaGivenQ, z_ck_info_get_item, z_ck_info_set_item, kHeld},
-             {Z_CR_INFO_DSA_G, kItemDsaGivenG, z_ck_info_get_item, z_ck_info_set_item, kHeld},
-             {.id = Z_CR_INFO_DSA_PUBLIC, .item = kItemDsaPublic, .get = z_ck_info_get_item},
-             {.id = Z_CR_INFO_DSA_PUBLIC, .item = kItemDsaGivenPublic, .set = z_ck_info_set_item},
-             {.id = Z_CR_INFO_DSA_PRIVATE, .item = kItemDsaPrivate, .get = z_ck_info_get_item},
-             {.id = Z_CR_INFO_DSA_PRIVATE, .item = kItemDsaGivenPrivate, .set = z_ck_info_set_item},
-         }),
-         kCommonInfoRows);
+    join(kCommonInfoRows, std::to_array<Z_CK_INFO_MAP_ROW>({
+                              {Z_CR_INFO_DSA_P, kItemDsaGivenP, z_ck_info_get_item, z_ck_info_set_item, kHeld},
+                              {Z_CR_INFO_DSA_Q, kItemDsaGivenQ, z_ck_info_get_item, z_ck_info_set_item, kHeld},
+                              {Z_CR_INFO_DSA_G, kItemDsaGivenG, z_ck_info_get_item, z_ck_info_set_item, kHeld},
+                              {.id = Z_CR_INFO_DSA_PUBLIC, .item = kItemDsaPublic, .get = z_ck_info_get_item},
+                              {.id = Z_CR_INFO_DSA_PUBLIC, .item = kItemDsaGivenPublic, .set = z_ck_info_set_item},
+                              {.id = Z_CR_INFO_DSA_PRIVATE, .item = kItemDsaPrivate, .get = z_ck_info_get_item},
+                              {.id = Z_CR_INFO_DSA_PRIVATE, .item = kItemDsaGivenPrivate, .set = z_ck_info_set_item},
+                          }));
 
 constexpr Z_CK_PKEY_MAP_ROW kKeyRows[] = {
-    {.field = Z_PKEY_DSA_PUBLIC, .item = kItemDsaPublic, .get = z_ck_pkey_get_item, .flags = kPublicPart},
-    {.field = Z_PKEY_DSA_PRIVATE, .item = kItemDsaPrivate, .get = z_ck_pkey_get_item, .flags = kPrivatePart},
-    {Z_PKEY_DSA_G, kItemDsaGivenG, z_ck_pkey_get_item, z_ck_pkey_set_item, kDomainPart | kHeld},
-    {Z_PKEY_DSA_Q, kItemDsaGivenQ, z_ck_pkey_get_item, z_ck_pkey_set_item, kDomainPart | kHeld},
     {Z_PKEY_DSA_P, kItemDsaGivenP, z_ck_pkey_get_item, z_ck_pkey_set_item, kDomainPart | kHeld},
+    {Z_PKEY_DSA_Q, kItemDsaGivenQ, z_ck_pkey_get_item, z_ck_pkey_set_item, kDomainPart | kHeld},
+    {Z_PKEY_DSA_G, kItemDsaGivenG, z_ck_pkey_get_item, z_ck_pkey_set_item, kDomainPart | kHeld},
+    {.field = Z_PKEY_DSA_PRIVATE, .item = kItemDsaPrivate, .get = z_ck_pkey_get_item, .flags = kPrivatePart},
+    {.field = Z_PKEY_DSA_PUBLIC, .item = kItemDsaPublic, .get = z_ck_pkey_get_item, .flags = kPublicPart},
 };
 
-// The generator comes last, so that none is made for parameters that are incomplete.
+// The generator is pushed first and so applied last, so that none is made for parameters that are incomplete.
 constexpr Z_CK_INIT_MAP_ROW kInitRows[] = {
-    {.item = kItemDsaGivenPublic, .set = z_ck_alg_set_item, .flags = kOptional},
-    {.item = kItemDsaGivenPrivate, .set = z_ck_alg_set_item, .flags = kOptional},
-    {kItemDsaGivenG, z_ck_alg_set_item},
-    {kItemDsaGivenQ, z_ck_alg_set_item},
-    {kItemDsaGivenP, z_ck_alg_set_item},
     {kItemRandom, z_ck_alg_set_rbg, z_ck_dsa_set_def_rbg},
+    {kItemDsaGivenP, z_ck_alg_set_item},
+    {kItemDsaGivenQ, z_ck_alg_set_item},
+    {kItemDsaGivenG, z_ck_alg_set_item},
+    {.item = kItemDsaGivenPrivate, .set = z_ck_alg_set_item, .flags = kOptional},
+    {.item = kItemDsaGivenPublic, .set = z_ck_alg_set_item, .flags = kOptional},
 };
 
 Status z_ck_dsa_kgen_new(Z_CR* object) {
-  return z_ck_pk_new<Z_CK_PK_BASE_CTX>(object, kInfoRows, Z1_BN_BNME_lookup_fast);
-}
-
-Status z_ck_dsa_kgen_get(Z_CR* object, int32_t id, void* out) {
-  if (id != Z_CR_INFO_DSA_PARAMETERS) return z_ck_pk_get(object, id, out);
-  return z_ck_pkey_get_items(object, static_cast<Z_PKEY*>(out), chain_of(object), kKeyRows, kDomainPart);
-}
-
-Status z_ck_dsa_kgen_set(Z_CR* object, int32_t id, const void* value) {
-  if (id != Z_CR_INFO_DSA_PARAMETERS) return z_ck_pk_set(object, id, value);
-  pk_base_of(object).applied = false;  // a load that fails has changed items too
-  return z_ck_pkey_set_items(object, object_as<Z_PKEY>(value), kKeyRows, kDomainPart, 0);
+  return z_ck_pk_new<Z_CK_PK_BASE_CTX>(object, {kInfoRows, kKeyRows, kInitRows}, Z1_BN_BNME_lookup_fast);
 }
 
 Status z_ck_dsa_kgen_init(Z_CR* object) { return z_ck_pk_new_chain(object, Z2_ALG_MFUNC_dsagen()); }
@@ -74,16 +62,16 @@ Status z_ck_dsa_kgen_init(Z_CR* object) { return z_ck_pk_new_chain(object, Z2_AL
 Status z_ck_dsa_kgen_gen(Z_CR* object, Z_PKEY** key) {
   Z2_ALG_CTX* chain = chain_of(object);
   if (chain == nullptr) return Z_ERR_INVALID_STATE;
-  TRY(z_ck_pk_apply(object, kInitRows));
+  TRY(z_ck_pk_apply(object));
   TRY(z_ck_err_conv(Z2_ALG_keygen(chain)));
-  return z_ck_pkey_get_items(object, *key, chain, kKeyRows, kAllParts);
+  return z_ck_pkey_get_items(object, *key, chain, pk_base_of(object).key_rows, kAllParts);
 }
 
 constexpr Z_CK_METH dsa_kgen = {
     .create = z_ck_dsa_kgen_new,
     .free = destroy_state<Z_CK_PK_BASE_CTX>,
-    .get_info = z_ck_dsa_kgen_get,
-    .set_info = z_ck_dsa_kgen_set,
+    .get_info = WithDomainParameters<Z_CR_INFO_DSA_PARAMETERS>::get_info,
+    .set_info = WithDomainParameters<Z_CR_INFO_DSA_PARAMETERS>::set_info,
     .init = {.plain = z_ck_dsa_kgen_init},
     .operation = {.generate = z_ck_dsa_kgen_gen},
 };

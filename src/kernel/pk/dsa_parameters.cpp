@@ -31,19 +31,18 @@ Status z_ck_dsa_init_default_seed(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item)
 }
 
 constexpr auto kSharedInfoRows =
-    join(std::to_array<Z_CK_INFO_MAP_ROW>({
-             {.id = Z_CR_INFO_DSA_SEED, .item = kItemDsaSeedUsed, .get = z_ck_info_get_item},
-             {.id = Z_CR_INFO_DSA_SEED, .item = kItemDsaSeed, .set = z_ck_info_set_item},
-         }),
-         kCommonInfoRows);
+    join(kCommonInfoRows, std::to_array<Z_CK_INFO_MAP_ROW>({
+                              {.id = Z_CR_INFO_DSA_SEED, .item = kItemDsaSeedUsed, .get = z_ck_info_get_item},
+                              {.id = Z_CR_INFO_DSA_SEED, .item = kItemDsaSeed, .set = z_ck_info_set_item},
+                          }));
 
 constexpr Z_CK_PKEY_MAP_ROW kKeyRows[] = {
-    {.field = Z_PKEY_DSA_H, .item = kItemDsaH, .get = z_ck_pkey_get_long_bn, .flags = kDomainPart},
-    {.field = Z_PKEY_DSA_COUNTER, .item = kItemDsaCounter, .get = z_ck_pkey_get_long_uint, .flags = kDomainPart},
-    {.field = Z_PKEY_DSA_G, .item = kItemDsaG, .get = z_ck_pkey_get_item, .flags = kDomainPart},
-    {.field = Z_PKEY_DSA_Q, .item = kItemDsaQ, .get = z_ck_pkey_get_item, .flags = kDomainPart},
-    {.field = Z_PKEY_DSA_P, .item = kItemDsaP, .get = z_ck_pkey_get_item, .flags = kDomainPart},
     {.field = Z_PKEY_DSA_SEED, .item = kItemDsaSeedUsed, .get = z_ck_pkey_get_item, .flags = kDomainPart},
+    {.field = Z_PKEY_DSA_P, .item = kItemDsaP, .get = z_ck_pkey_get_item, .flags = kDomainPart},
+    {.field = Z_PKEY_DSA_Q, .item = kItemDsaQ, .get = z_ck_pkey_get_item, .flags = kDomainPart},
+    {.field = Z_PKEY_DSA_G, .item = kItemDsaG, .get = z_ck_pkey_get_item, .flags = kDomainPart},
+    {.field = Z_PKEY_DSA_COUNTER, .item = kItemDsaCounter, .get = z_ck_pkey_get_long_uint, .flags = kDomainPart},
+    {.field = Z_PKEY_DSA_H, .item = kItemDsaH, .get = z_ck_pkey_get_long_bn, .flags = kDomainPart},
 };
 
 // FIPS 186-2.
@@ -63,17 +62,17 @@ Status set_sha1(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item) {
 }
 
 constexpr auto kFips186_2InfoRows =
-    join(std::to_array<Z_CK_INFO_MAP_ROW>({
+    join(kSharedInfoRows,
+         std::to_array<Z_CK_INFO_MAP_ROW>({
              {Z_CR_INFO_KEY_BITS, kItemDsaPrimeBits, z_ck_info_get_uint, z_ck_dsa_pgen_fips186_2_set_bits, kHeld},
-         }),
-         kSharedInfoRows);
+         }));
 
-// Here and below the size of p comes first: the defaults depend on it.
+// Here and below the size of p is applied first, and so pushed last: the defaults depend on it.
 constexpr Z_CK_INIT_MAP_ROW kFips186_2InitRows[] = {
-    {kItemDsaPrimeBits, z_ck_alg_set_uint},
-    {kItemDsaDigest, z_ck_alg_set_dgst, set_sha1},
-    {kItemDsaSeed, z_ck_alg_set_item, z_ck_dsa_init_default_seed},
     {kItemRandom, z_ck_alg_set_rbg, z_ck_alg_set_def_rbg},
+    {kItemDsaSeed, z_ck_alg_set_item, z_ck_dsa_init_default_seed},
+    {kItemDsaDigest, z_ck_alg_set_dgst, set_sha1},
+    {kItemDsaPrimeBits, z_ck_alg_set_uint},
 };
 
 // FIPS 186-3.
@@ -116,20 +115,20 @@ Status z_ck_dsa_pgen_fips186_3_init_default_rbg(Z_CR* object, Z2_ALG_CTX* chain,
   return set_random_on_chain(chain, item, random.get());
 }
 
-constexpr auto kFips186_3InfoRows = join(std::to_array<Z_CK_INFO_MAP_ROW>({
-                                             {Z_CR_INFO_KEY_BITS, kItemDsaPrimeBits, z_ck_info_get_uint,
-                                              z_ck_dsa_pgen_fips186_3_set_bits<&DsaSizes::prime_bits>, kHeld},
-                                             {Z_CR_INFO_DSA_Q_BITS, kItemDsaSubprimeBits, z_ck_info_get_uint,
-                                              z_ck_dsa_pgen_fips186_3_set_bits<&DsaSizes::subprime_bits>, kHeld},
-                                         }),
-                                         kSharedInfoRows);
+constexpr auto kFips186_3InfoRows =
+    join(kSharedInfoRows, std::to_array<Z_CK_INFO_MAP_ROW>({
+                              {Z_CR_INFO_KEY_BITS, kItemDsaPrimeBits, z_ck_info_get_uint,
+                               z_ck_dsa_pgen_fips186_3_set_bits<&DsaSizes::prime_bits>, kHeld},
+                              {Z_CR_INFO_DSA_Q_BITS, kItemDsaSubprimeBits, z_ck_info_get_uint,
+                               z_ck_dsa_pgen_fips186_3_set_bits<&DsaSizes::subprime_bits>, kHeld},
+                          }));
 
 constexpr Z_CK_INIT_MAP_ROW kFips186_3InitRows[] = {
-    {kItemDsaPrimeBits, z_ck_dsa_pgen_fips186_3_init_bits},
-    {kItemDsaSubprimeBits, z_ck_alg_set_uint, z_ck_dsa_pgen_fips186_3_init_default_n},
-    {kItemDsaDigest, z_ck_alg_set_dgst, set_digest_for_sizes},
-    {kItemDsaSeed, z_ck_alg_set_item, z_ck_dsa_init_default_seed},
     {kItemRandom, z_ck_alg_set_rbg, z_ck_dsa_pgen_fips186_3_init_default_rbg},
+    {kItemDsaSeed, z_ck_alg_set_item, z_ck_dsa_init_default_seed},
+    {kItemDsaDigest, z_ck_alg_set_dgst, set_digest_for_sizes},
+    {kItemDsaSubprimeBits, z_ck_alg_set_uint, z_ck_dsa_pgen_fips186_3_init_default_n},
+    {kItemDsaPrimeBits, z_ck_dsa_pgen_fips186_3_init_bits},
 };
 
 // The kernel.
@@ -137,7 +136,8 @@ constexpr Z_CK_INIT_MAP_ROW kFips186_3InitRows[] = {
 const Z_CK_PARA_DSA_PGEN& standard_of(const Z_CR* object) { return parameters_of<Z_CK_PARA_DSA_PGEN>(object); }
 
 Status z_ck_dsa_pgen_new(Z_CR* object) {
-  return z_ck_pk_new<ParameterGeneration>(object, standard_of(object).info_map, standard_of(object).lookup);
+  const Z_CK_PARA_DSA_PGEN& standard = standard_of(object);
+  return z_ck_pk_new<ParameterGeneration>(object, {standard.info_map, kKeyRows, standard.init_map}, standard.lookup);
 }
 
 Status z_ck_dsa_pgen_init(Z_CR* object) { return z_ck_pk_new_chain(object, standard_of(object).layers()); }
@@ -146,9 +146,9 @@ Status z_ck_dsa_pgen_gen(Z_CR* object, Z_PKEY** key) {
   Z2_ALG_CTX* chain = chain_of(object);
   if (chain == nullptr) return Z_ERR_INVALID_STATE;
   if (key == nullptr || *key == nullptr) return Z_ERR_NULL_ARG;
-  TRY(z_ck_pk_apply(object, standard_of(object).init_map));
+  TRY(z_ck_pk_apply(object));
   TRY(z_ck_err_conv(Z2_ALG_pgen(chain, 0)));
-  return z_ck_pkey_get_items(object, *key, chain, kKeyRows, kDomainPart);
+  return z_ck_pkey_get_items(object, *key, chain, pk_base_of(object).key_rows, kDomainPart);
 }
 
 constexpr Z_CK_METH dsa_pgen = {

@@ -12,47 +12,47 @@ struct Signature : Z_CK_PK_BASE_CTX {
   const DsaDirection* direction;  // NULL before the first init
 };
 
-constexpr auto kInfoRows = join(std::to_array<Z_CK_INFO_MAP_ROW>({
-                                    {.id = Z_CR_INFO_SIGNATURE_DIGEST, .set = z_ck_info_set_ignore},
-                                    {.id = Z_CR_INFO_DSA_P, .item = kItemDsaP, .set = z_ck_info_set_item},
-                                    {.id = Z_CR_INFO_DSA_Q, .item = kItemDsaQ, .set = z_ck_info_set_item},
-                                    {.id = Z_CR_INFO_DSA_G, .item = kItemDsaG, .set = z_ck_info_set_item},
-                                    {.id = Z_CR_INFO_DSA_PUBLIC, .item = kItemDsaPublic, .set = z_ck_info_set_item},
-                                    {.id = Z_CR_INFO_DSA_PRIVATE, .item = kItemDsaPrivate, .set = z_ck_info_set_item},
-                                }),
-                                kCommonInfoRows);
+constexpr auto kInfoRows =
+    join(kCommonInfoRows, std::to_array<Z_CK_INFO_MAP_ROW>({
+                              {.id = Z_CR_INFO_SIGNATURE_DIGEST, .set = z_ck_info_set_ignore},
+                              {.id = Z_CR_INFO_DSA_P, .item = kItemDsaP, .set = z_ck_info_set_item},
+                              {.id = Z_CR_INFO_DSA_Q, .item = kItemDsaQ, .set = z_ck_info_set_item},
+                              {.id = Z_CR_INFO_DSA_G, .item = kItemDsaG, .set = z_ck_info_set_item},
+                              {.id = Z_CR_INFO_DSA_PUBLIC, .item = kItemDsaPublic, .set = z_ck_info_set_item},
+                              {.id = Z_CR_INFO_DSA_PRIVATE, .item = kItemDsaPrivate, .set = z_ck_info_set_item},
+                          }));
 
 constexpr auto kDomainKeyRows = std::to_array<Z_CK_PKEY_MAP_ROW>({
-    {.field = Z_PKEY_DSA_G, .item = kItemDsaG, .set = z_ck_pkey_set_item, .flags = kDomainPart},
-    {.field = Z_PKEY_DSA_Q, .item = kItemDsaQ, .set = z_ck_pkey_set_item, .flags = kDomainPart},
     {.field = Z_PKEY_DSA_P, .item = kItemDsaP, .set = z_ck_pkey_set_item, .flags = kDomainPart},
+    {.field = Z_PKEY_DSA_Q, .item = kItemDsaQ, .set = z_ck_pkey_set_item, .flags = kDomainPart},
+    {.field = Z_PKEY_DSA_G, .item = kItemDsaG, .set = z_ck_pkey_set_item, .flags = kDomainPart},
 });
 
 constexpr auto kSignKeyRows =
-    join(std::to_array<Z_CK_PKEY_MAP_ROW>({
+    join(kDomainKeyRows,
+         std::to_array<Z_CK_PKEY_MAP_ROW>({
              {.field = Z_PKEY_DSA_PRIVATE, .item = kItemDsaPrivate, .set = z_ck_pkey_set_item, .flags = kPrivatePart},
-         }),
-         kDomainKeyRows);
+         }));
 
 constexpr auto kVerifyKeyRows =
-    join(std::to_array<Z_CK_PKEY_MAP_ROW>({
+    join(kDomainKeyRows,
+         std::to_array<Z_CK_PKEY_MAP_ROW>({
              {.field = Z_PKEY_DSA_PUBLIC, .item = kItemDsaPublic, .set = z_ck_pkey_set_item, .flags = kPublicPart},
-         }),
-         kDomainKeyRows);
+         }));
 
 constexpr Z_CK_INIT_MAP_ROW kSignInitRows[] = {
-    {kItemRandom, z_ck_alg_set_rbg, z_ck_alg_set_def_rbg},
-    {kItemDsaPrivate, z_ck_alg_set_item},
-    {kItemDsaG, z_ck_alg_set_item},
-    {kItemDsaQ, z_ck_alg_set_item},
     {kItemDsaP, z_ck_alg_set_item},
+    {kItemDsaQ, z_ck_alg_set_item},
+    {kItemDsaG, z_ck_alg_set_item},
+    {kItemDsaPrivate, z_ck_alg_set_item},
+    {kItemRandom, z_ck_alg_set_rbg, z_ck_alg_set_def_rbg},
 };
 
 constexpr Z_CK_INIT_MAP_ROW kVerifyInitRows[] = {
-    {kItemDsaPublic, z_ck_alg_set_item},
-    {kItemDsaG, z_ck_alg_set_item},
-    {kItemDsaQ, z_ck_alg_set_item},
     {kItemDsaP, z_ck_alg_set_item},
+    {kItemDsaQ, z_ck_alg_set_item},
+    {kItemDsaG, z_ck_alg_set_item},
+    {kItemDsaPublic, z_ck_alg_set_item},
 };
 
 constexpr DsaDirection kSigning = {Z2_ALG_METH_dsa_sign, Z2_ALG_METH_dsa_add_asn1, kSignKeyRows, kSignInitRows};
@@ -74,12 +74,12 @@ Status z_ck_dsa_init_ctx(Z_CR* object) {
   if (has_der != has_flag(object, Z_CR_FLAG_DSA_DER)) {
     TRY(has_der ? start_chain(object, *state.direction) : z_ck_pk_push_meth(state.chain, der_layer));
   }
-  return z_ck_pk_apply(object, state.direction->init_map);
+  return z_ck_pk_apply(object);
 }
 
 Status z_ck_dsa_sig_new(Z_CR* object) {
   object->flags |= Z_CR_FLAG_DSA_DER;
-  return z_ck_pk_new<Signature>(object, kInfoRows, parameters_of<Z_CK_PARA_DSA_SIG>(object).lookup);
+  return z_ck_pk_new<Signature>(object, {kInfoRows}, parameters_of<Z_CK_PARA_DSA_SIG>(object).lookup);
 }
 
 Status z_ck_dsa_sig_get(Z_CR* object, int32_t id, void* out) {
@@ -104,8 +104,9 @@ Status z_ck_dsa_sig_init(Z_CR* object, Z_PKEY* key, int32_t signing) {
   if (direction.layer == nullptr) return Z_ERR_NOT_AVAILABLE;
 
   state_of<Signature>(object).direction = &direction;
+  TRY(z_ck_pk_use_rows(object, direction.key_map, direction.init_map));
   TRY(start_chain(object, direction));
-  return z_ck_pkey_set_items(object, key, direction.key_map, kAllParts, 0);
+  return z_ck_pkey_set_items(object, key, pk_base_of(object).key_rows, kAllParts, 0);
 }
 
 Status z_ck_dsa_sig_sign(Z_CR* object, const uint8_t* digest, uint32_t length, uint8_t* out, uint32_t* out_length) {

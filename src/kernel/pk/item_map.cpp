@@ -41,22 +41,22 @@ Z_CR* default_random_of(const Z_CR* object) {
 
 }  // namespace
 
-Status z_ck_pk_get_info(Z_CR* object, Z2_ALG_CTX* chain, InfoMap map, int32_t id, void* out) {
-  for (const Z_CK_INFO_MAP_ROW& row : map) {
+Status z_ck_pk_get_info(Z_CR* object, Z2_ALG_CTX* chain, const InfoList& list, int32_t id, void* out) {
+  for (const Z_CK_INFO_MAP_ROW& row : list) {
     if (row.id == id && row.get != nullptr) return row.get(object, chain, row.item, has_any(row.flags, kHeld), out);
   }
   return Z_ERR_NOT_SUPPORTED;
 }
 
-Status z_ck_pk_set_info(Z_CR* object, InfoMap map, int32_t id, const void* value) {
-  for (const Z_CK_INFO_MAP_ROW& row : map) {
+Status z_ck_pk_set_info(Z_CR* object, const InfoList& list, int32_t id, const void* value) {
+  for (const Z_CK_INFO_MAP_ROW& row : list) {
     if (row.id == id && row.set != nullptr) return row.set(object, row.item, value);
   }
   return Z_ERR_NOT_SUPPORTED;
 }
 
-Status z_ck_pk_alg_init(Z_CR* object, Z2_ALG_CTX* chain, InitMap map) {
-  for (const Z_CK_INIT_MAP_ROW& row : map) {
+Status z_ck_pk_alg_init(Z_CR* object, Z2_ALG_CTX* chain, const InitList& list) {
+  for (const Z_CK_INIT_MAP_ROW& row : list) {
     if (const Z_EITEM* entry = find_item(object, row.item); entry != nullptr && row.set != nullptr) {
       TRY(row.set(object, chain, *entry));
     } else {
@@ -67,8 +67,8 @@ Status z_ck_pk_alg_init(Z_CR* object, Z2_ALG_CTX* chain, InitMap map) {
   return Z_OK;
 }
 
-Status z_ck_pkey_set_items(Z_CR* object, Z_PKEY* key, KeyMap map, uint32_t parts, uint32_t tolerated) {
-  for (const Z_CK_PKEY_MAP_ROW& row : map) {
+Status z_ck_pkey_set_items(Z_CR* object, Z_PKEY* key, const KeyList& list, uint32_t parts, uint32_t tolerated) {
+  for (const Z_CK_PKEY_MAP_ROW& row : list) {
     if (!has_any(row.flags, parts) || row.set == nullptr) continue;
     delete_item(object, row.item);
     const Status status = row.set(object, row, key);
@@ -78,8 +78,8 @@ Status z_ck_pkey_set_items(Z_CR* object, Z_PKEY* key, KeyMap map, uint32_t parts
   return Z_OK;
 }
 
-Status z_ck_pkey_get_items(Z_CR* object, Z_PKEY* key, Z2_ALG_CTX* chain, KeyMap map, uint32_t parts) {
-  for (const Z_CK_PKEY_MAP_ROW& row : map) {
+Status z_ck_pkey_get_items(Z_CR* object, Z_PKEY* key, Z2_ALG_CTX* chain, const KeyList& list, uint32_t parts) {
+  for (const Z_CK_PKEY_MAP_ROW& row : list) {
     if (has_any(row.flags, parts) && row.get != nullptr) TRY(row.get(object, chain, row, key));
   }
   return Z_OK;

@@ -3,8 +3,12 @@
 // A setting or a key field is not sent to the chain of layers at once. It is kept in the object's item list, under the
 // pair that also names it on the chain, and the init rows copy the items over before an operation.
 //
-// Rows stand in the order in which they are visited: for an information id the first row wins.
+// A kernel pushes its rows onto lists, those that it shares first and its own after them. A walk starts at the row
+// pushed last, so for an information id the row pushed last wins, and the other walks visit the rows in the reverse
+// order of pushing. Arrays of rows therefore stand in the order in which they are pushed.
 #pragma once
+
+#include <velm/memory.h>
 
 #include <algorithm>
 #include <array>
@@ -49,33 +53,110 @@ struct Z_CK_INIT_MAP_ROW {
   uint32_t flags;
 };
 
+// Constant arrays of rows, in the order in which they are pushed.
 using InfoMap = std::span<const Z_CK_INFO_MAP_ROW>;
 using KeyMap = std::span<const Z_CK_PKEY_MAP_ROW>;
 using InitMap = std::span<const Z_CK_INIT_MAP_ROW>;
 
-// One map of two, at compile time. A kernel puts its own rows in front of those that it shares.
-template <class Row, size_t kFront, size_t kBack>
-consteval auto join(const std::array<Row, kFront>& front, const std::array<Row, kBack>& back) {
-  std::array<Row, kFront + kBack> rows = {};
-  std::ranges::copy(back, std::ranges::copy(front, rows.begin()).out);
+// Two arrays as one, at compile time: those of `first` are pushed first.
+template <class Row, size_t kFirst, size_t kThen>
+consteval auto join(const std::array<Row, kFirst>& first, const std::array<Row, kThen>& then) {
+  std::array<Row, kFirst + kThen> rows = {};
+  std::ranges::copy(then, std::ranges::copy(first, rows.begin()).out);
   return rows;
 }
+
+// One node of a list. The row is constant and is never copied.
+template <class Row>
+struct Z_CK_MAP_NODE {
+  const Row* row;
+  Z_CK_MAP_NODE* next;
+};
+
+// A list of rows of one kind. It frees its nodes when it ends.
+template <class Row>
+class RowList {
+ public:
+  class Iterator {
+   public:
+    explicit Iterator(const Z_CK_MAP_NODE<Row>* node) : node_(node) {}
+    const Row& operator*() const { return *node_->row; }
+    Iterator& operator++() {
+      node_ = node_->next;
+      return *this;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    const Z_CK_MAP_NODE<Row>* node_;
+  };
+
+  RowList() = default;
+  RowList(const RowList&) = delete;
+  RowList& operator=(const RowList&) = delete;
+  ~RowList();
+
+  Iterator begin() const { return Iterator(head); }
+  Iterator end() const { return Iterator(nullptr); }
+  bool empty() const { return head == nullptr; }
+
+  Z_CK_MAP_NODE<Row>* head = nullptr;  // the row pushed last
+};
+
+using InfoList = RowList<Z_CK_INFO_MAP_ROW>;
+using KeyList = RowList<Z_CK_PKEY_MAP_ROW>;
+using InitList = RowList<Z_CK_INIT_MAP_ROW>;
+
+// Puts one row at the head. Z_ERR_ALLOC_FAILURE leaves the list as it was.
+template <class Row>
+Status z_ck_item_map_push(RowList<Row>* list, const Row* row) {
+  auto* node = static_cast<Z_CK_MAP_NODE<Row>*>(Z_malloc(sizeof(Z_CK_MAP_NODE<Row>)));
+  if (node == nullptr) return Z_ERR_ALLOC_FAILURE;
+  *node = {row, list->head};
+  list->head = node;
+  return Z_OK;
+}
+
+// Frees every node and leaves the list empty.
+template <class Row>
+void z_ck_item_map_free(RowList<Row>* list) {
+  if (list == nullptr) return;
+  while (Z_CK_MAP_NODE<Row>* node = list->head) {
+    list->head = node->next;
+    Z_free(node);
+  }
+}
+
+template <class Row>
+RowList<Row>::~RowList() {
+  z_ck_item_map_free(this);
+}
+
+// Push the rows in the order of the array and stop at the first failure; the rows pushed before it stay.
+template <class Row>
+Status push_rows(RowList<Row>* list, std::span<const Row> rows) {
+  for (const Row& row : rows) TRY(z_ck_item_map_push(list, &row));
+  return Z_OK;
+}
+inline Status z_ck_info_map_push(InfoList* list, InfoMap rows) { return push_rows(list, rows); }
+inline Status z_ck_pkey_map_push(KeyList* list, KeyMap rows) { return push_rows(list, rows); }
+inline Status z_ck_init_map_push(InitList* list, InitMap rows) { return push_rows(list, rows); }
 
 // The walks. Each stops at its first failure and leaves what the rows before have done.
 
 // Z_ERR_NOT_SUPPORTED when no row serves the id in that direction.
-Status z_ck_pk_get_info(Z_CR* object, Z2_ALG_CTX* chain, InfoMap map, int32_t id, void* out);
-Status z_ck_pk_set_info(Z_CR* object, InfoMap map, int32_t id, const void* value);
+Status z_ck_pk_get_info(Z_CR* object, Z2_ALG_CTX* chain, const InfoList& list, int32_t id, void* out);
+Status z_ck_pk_set_info(Z_CR* object, const InfoList& list, int32_t id, const void* value);
 
 // A row with neither item nor default is Z_ERR_NOT_FOUND. kOptional forgives that and a failed default, not a failed
 // set.
-Status z_ck_pk_alg_init(Z_CR* object, Z2_ALG_CTX* chain, InitMap map);
+Status z_ck_pk_alg_init(Z_CR* object, Z2_ALG_CTX* chain, const InitList& list);
 
 // Loads the rows that have a flag of `parts`. One with a flag of `tolerated` may be missing; its item is then gone.
-Status z_ck_pkey_set_items(Z_CR* object, Z_PKEY* key, KeyMap map, uint32_t parts, uint32_t tolerated);
+Status z_ck_pkey_set_items(Z_CR* object, Z_PKEY* key, const KeyList& list, uint32_t parts, uint32_t tolerated);
 
 // Stores the rows that have a flag of `parts`.
-Status z_ck_pkey_get_items(Z_CR* object, Z_PKEY* key, Z2_ALG_CTX* chain, KeyMap map, uint32_t parts);
+Status z_ck_pkey_get_items(Z_CR* object, Z_PKEY* key, Z2_ALG_CTX* chain, const KeyList& list, uint32_t parts);
 
 // The items of an object. Their bytes are wiped when they are replaced or deleted.
 
@@ -160,9 +241,9 @@ Status z_ck_pkey_get_item(Z_CR* object, Z2_ALG_CTX* chain, const Z_CK_PKEY_MAP_R
 
 // The information ids that every public-key kernel serves.
 inline constexpr auto kCommonInfoRows = std::to_array<Z_CK_INFO_MAP_ROW>({
-    {.id = Z_CR_INFO_RANDOM, .item = kItemRandom, .set = z_ck_info_set_rand},
-    {.id = Z_CR_INFO_RANDOM_OLD, .item = kItemRandom, .set = z_ck_info_set_old_rand},
     {.id = Z_CR_INFO_IMPLEMENTATION_NAME, .item = kQueryMethodName, .get = z_ck_info_get_optname},
+    {.id = Z_CR_INFO_RANDOM_OLD, .item = kItemRandom, .set = z_ck_info_set_old_rand},
+    {.id = Z_CR_INFO_RANDOM, .item = kItemRandom, .set = z_ck_info_set_rand},
 });
 
 }  // namespace velm

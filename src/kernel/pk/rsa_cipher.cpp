@@ -67,17 +67,16 @@ constexpr auto z_ck_rsa_asym_map = std::to_array<Z_CK_INIT_MAP_ROW>({
     {kItemRandom, z_ck_alg_set_rbg, z_ck_rsa_asym_set_def_rbg},
 });
 
-constexpr auto z_ck_rsa_asym_oaep_map = join(std::to_array<Z_CK_INIT_MAP_ROW>({
-                                                 {kItemOaepLabelDigest, z_ck_alg_set_dgst},
-                                                 {kItemOaepMaskDigest, z_ck_alg_set_dgst},
-                                             }),
-                                             z_ck_rsa_asym_map);
+constexpr auto z_ck_rsa_asym_oaep_map = join(z_ck_rsa_asym_map, std::to_array<Z_CK_INIT_MAP_ROW>({
+                                                                    {kItemOaepMaskDigest, z_ck_alg_set_dgst},
+                                                                    {kItemOaepLabelDigest, z_ck_alg_set_dgst},
+                                                                }));
 
 Status z_ck_rsa_asym_new(Z_CR* object) {
   if (object->parameters == nullptr) return Z_ERR_NOT_AVAILABLE;
   if (object->type != Z_CR_TYPE_ASYM) return Z_ERR_NOT_SUPPORTED;
   if (!uses_public_part(object) && !uses_private_part(object)) return Z_ERR_NOT_SUPPORTED;
-  return z_ck_pk_new<RsaCipherState>(object, z_ck_rsa_item_map, parameters_of<Parameters>(object).lookup);
+  return z_ck_pk_new<RsaCipherState>(object, {z_ck_rsa_item_map}, parameters_of<Parameters>(object).lookup);
 }
 
 // Adds the part to `parts` if the key has all of it.

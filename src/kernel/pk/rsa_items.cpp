@@ -44,39 +44,39 @@ constexpr Z_CK_INIT_MAP_ROW init_row(int32_t field, uint32_t flags = 0) {
 }
 
 constexpr Z_CK_PKEY_MAP_ROW kPublicKeyRows[] = {
-    key_row(Z_PKEY_RSA_MODULUS, kAllParts),
     key_row(Z_PKEY_RSA_PUBLIC_EXPONENT, kPublicPart),
+    key_row(Z_PKEY_RSA_MODULUS, kAllParts),
 };
 
-constexpr Z_CK_INIT_MAP_ROW kPublicInitRows[] = {init_row(Z_PKEY_RSA_MODULUS), init_row(Z_PKEY_RSA_PUBLIC_EXPONENT)};
+constexpr Z_CK_INIT_MAP_ROW kPublicInitRows[] = {init_row(Z_PKEY_RSA_PUBLIC_EXPONENT), init_row(Z_PKEY_RSA_MODULUS)};
 
 constexpr Z_CK_PKEY_MAP_ROW kPrivateKeyRows[] = {
-    {Z_PKEY_RSA_BLINDING_VALUE, kItemBlindingFactor, nullptr, z_ck_pkey_set_item, kPrivatePart | kOptional},
-    {Z_PKEY_RSA_BLINDING_MODE, kItemBlindingMode, nullptr, z_ck_pkey_set_item, kPrivatePart | kOptional},
-    key_row(Z_PKEY_RSA_MODULUS, kAllParts),
-    {Z_PKEY_INFO_NUM_PRIMES, kItemRsaKeyPrimeCount, nullptr, z_ck_pkey_set_uint, kPrivatePart},
-    key_row(Z_PKEY_RSA_EXPONENT_Q, kPrivatePart | kOptional),
-    key_row(Z_PKEY_RSA_EXPONENT_P, kPrivatePart | kOptional),
-    key_row(Z_PKEY_RSA_COEFFICIENT, kPrivatePart | kOptional),
-    key_row(Z_PKEY_RSA_PRIME_Q, kPrivatePart | kOptional),
-    key_row(Z_PKEY_RSA_PRIME_P, kPrivatePart | kOptional),
-    key_row(Z_PKEY_RSA_PUBLIC_EXPONENT, kPrivatePart | kOptional),
     key_row(Z_PKEY_RSA_PRIVATE_EXPONENT, kPrivatePart),
+    key_row(Z_PKEY_RSA_PUBLIC_EXPONENT, kPrivatePart | kOptional),
+    key_row(Z_PKEY_RSA_PRIME_P, kPrivatePart | kOptional),
+    key_row(Z_PKEY_RSA_PRIME_Q, kPrivatePart | kOptional),
+    key_row(Z_PKEY_RSA_COEFFICIENT, kPrivatePart | kOptional),
+    key_row(Z_PKEY_RSA_EXPONENT_P, kPrivatePart | kOptional),
+    key_row(Z_PKEY_RSA_EXPONENT_Q, kPrivatePart | kOptional),
+    {Z_PKEY_INFO_NUM_PRIMES, kItemRsaKeyPrimeCount, nullptr, z_ck_pkey_set_uint, kPrivatePart},
+    key_row(Z_PKEY_RSA_MODULUS, kAllParts),
+    {Z_PKEY_RSA_BLINDING_MODE, kItemBlindingMode, nullptr, z_ck_pkey_set_item, kPrivatePart | kOptional},
+    {Z_PKEY_RSA_BLINDING_VALUE, kItemBlindingFactor, nullptr, z_ck_pkey_set_item, kPrivatePart | kOptional},
 };
 
 constexpr Z_CK_INIT_MAP_ROW kPrivateInitRows[] = {
-    {kItemRandom, z_ck_alg_set_rbg, set_default_blinding_random, kOptional},
-    {kItemBlindingMode, z_ck_alg_set_blinding_mode, z_ck_alg_set_def_blinding_mode},
-    {.item = kItemBlindingFactor, .set = z_ck_alg_set_item, .flags = kOptional},
-    init_row(Z_PKEY_RSA_MODULUS),
-    {.item = kItemRsaKeyPrimeCount, .set = z_ck_alg_set_uint},
-    init_row(Z_PKEY_RSA_EXPONENT_Q, kOptional),
-    init_row(Z_PKEY_RSA_EXPONENT_P, kOptional),
-    init_row(Z_PKEY_RSA_COEFFICIENT, kOptional),
-    init_row(Z_PKEY_RSA_PRIME_Q, kOptional),
-    init_row(Z_PKEY_RSA_PRIME_P, kOptional),
-    init_row(Z_PKEY_RSA_PRIVATE_EXPONENT),
     init_row(Z_PKEY_RSA_PUBLIC_EXPONENT, kOptional),
+    init_row(Z_PKEY_RSA_PRIVATE_EXPONENT),
+    init_row(Z_PKEY_RSA_PRIME_P, kOptional),
+    init_row(Z_PKEY_RSA_PRIME_Q, kOptional),
+    init_row(Z_PKEY_RSA_COEFFICIENT, kOptional),
+    init_row(Z_PKEY_RSA_EXPONENT_P, kOptional),
+    init_row(Z_PKEY_RSA_EXPONENT_Q, kOptional),
+    {.item = kItemRsaKeyPrimeCount, .set = z_ck_alg_set_uint},
+    init_row(Z_PKEY_RSA_MODULUS),
+    {.item = kItemBlindingFactor, .set = z_ck_alg_set_item, .flags = kOptional},
+    {kItemBlindingMode, z_ck_alg_set_blinding_mode, z_ck_alg_set_def_blinding_mode},
+    {kItemRandom, z_ck_alg_set_rbg, set_default_blinding_random, kOptional},
 };
 
 }  // namespace
@@ -93,8 +93,10 @@ void forget_rsa_key(Z_CR* object) {
 }
 
 Status load_rsa_part(Z_CR* object, Z_PKEY* key, uint32_t part) {
-  if (part == kPublicPart) return z_ck_pkey_set_items(object, key, kPublicKeyRows, part, kOptional);
-  const Status loaded = z_ck_pkey_set_items(object, key, kPrivateKeyRows, part, kOptional);
+  KeyList rows;
+  TRY(z_ck_pkey_map_push(&rows, part == kPublicPart ? KeyMap(kPublicKeyRows) : KeyMap(kPrivateKeyRows)));
+  if (part == kPublicPart) return z_ck_pkey_set_items(object, key, rows, part, kOptional);
+  const Status loaded = z_ck_pkey_set_items(object, key, rows, part, kOptional);
   const auto& setting = state_of<RsaState>(object).caller_blinding;
   if (setting && find_item(object, kItemBlindingMode) == nullptr) TRY(store_blinding(object, *setting));
   return loaded;
@@ -109,12 +111,15 @@ Status z_ck_pkey_set_rsa_items(Z_CR* object, Z_PKEY* key) {
   }
 }
 
+// The scheme's rows are pushed after the key's, and so applied before them.
 Status apply_rsa_rows(Z_CR* object, InitMap scheme_rows, uint32_t part) {
-  if (pk_base_of(object).applied) return Z_OK;
-  TRY(z_ck_pk_alg_init(object, chain_of(object), scheme_rows));
-  if (part == kPublicPart) return z_ck_pk_apply(object, kPublicInitRows);
-  TRY(z_ck_alg_set_rsa_items(object, chain_of(object)));
-  return z_ck_pk_apply(object, kPrivateInitRows);
+  Z_CK_PK_BASE_CTX& base = pk_base_of(object);
+  if (base.applied) return Z_OK;
+  z_ck_item_map_free(&base.init_rows);
+  TRY(z_ck_init_map_push(&base.init_rows, part == kPublicPart ? InitMap(kPublicInitRows) : InitMap(kPrivateInitRows)));
+  TRY(z_ck_init_map_push(&base.init_rows, scheme_rows));
+  if (part == kPrivatePart) TRY(z_ck_alg_set_rsa_items(object, chain_of(object)));
+  return z_ck_pk_apply(object);
 }
 
 Status z_ck_rsa_info_get_keylen(Z_CR* object, Z2_ALG_CTX*, AlgItem, bool /*held*/, void* out) {

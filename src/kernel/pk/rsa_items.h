@@ -42,11 +42,11 @@ Status z_ck_rsa_info_get_blinding_state(Z_CR* object, Z2_ALG_CTX* chain, AlgItem
 Status z_ck_rsa_info_set_blinding_state(Z_CR* object, AlgItem item, const void* value);
 
 inline constexpr auto z_ck_rsa_item_map = join(
+    kCommonInfoRows,
     std::to_array<Z_CK_INFO_MAP_ROW>({
-        {Z_CR_INFO_BLINDING, kItemBlindingMode, z_ck_rsa_info_get_blinding_state, z_ck_rsa_info_set_blinding_state},
         {.id = Z_CR_INFO_KEY_LENGTH, .get = z_ck_rsa_info_get_keylen},
-    }),
-    kCommonInfoRows);
+        {Z_CR_INFO_BLINDING, kItemBlindingMode, z_ck_rsa_info_get_blinding_state, z_ck_rsa_info_set_blinding_state},
+    }));
 
 // Padding under the private key, and its check after the public one.
 // clang-format off

@@ -94,31 +94,30 @@ Status z_ck_rsa_init_fips186_3_rbg(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item
 }
 
 constexpr auto kSharedInfoRows =
-    join(std::to_array<Z_CK_INFO_MAP_ROW>({
+    join(kCommonInfoRows,
+         std::to_array<Z_CK_INFO_MAP_ROW>({
              {Z_CR_INFO_NUM_PRIMES, kItemRsaPrimeCount, z_ck_rsa_kgen_info_get_primes, z_ck_info_set_ignore, kHeld},
              {.id = Z_CR_INFO_KEY_LENGTH, .item = kQueryModulusLength, .get = z_ck_info_get_long},
-         }),
-         kCommonInfoRows);
+         }));
 
 constexpr auto kX931InfoRows =
-    join(std::to_array<Z_CK_INFO_MAP_ROW>({
+    join(kSharedInfoRows,
+         std::to_array<Z_CK_INFO_MAP_ROW>({
              {.id = Z_CR_INFO_PUBLIC_EXPONENT, .item = kItemRsaGenerationExponent, .set = z_ck_info_set_uint_bn},
              {.id = Z_CR_INFO_KEY_BITS, .item = kItemRsaModulusBits, .set = z_ck_info_set_uint},
-         }),
-         kSharedInfoRows);
+         }));
 
 constexpr auto kMultiPrimeInfoRows =
-    join(std::to_array<Z_CK_INFO_MAP_ROW>({
-             {.id = Z_CR_INFO_NUM_PRIMES, .item = kItemRsaPrimeCount, .set = z_ck_rsa_set_num_primes},
-         }),
-         kX931InfoRows);
+    join(kX931InfoRows, std::to_array<Z_CK_INFO_MAP_ROW>({
+                            {.id = Z_CR_INFO_NUM_PRIMES, .item = kItemRsaPrimeCount, .set = z_ck_rsa_set_num_primes},
+                        }));
 
 constexpr auto kFips186InfoRows =
-    join(std::to_array<Z_CK_INFO_MAP_ROW>({
+    join(kSharedInfoRows,
+         std::to_array<Z_CK_INFO_MAP_ROW>({
              {.id = Z_CR_INFO_PUBLIC_EXPONENT, .item = kItemRsaGenerationExponent, .set = z_ck_rsa_fips186_3_set_e},
              {.id = Z_CR_INFO_KEY_BITS, .item = kItemRsaModulusBits, .set = z_ck_rsa_fips186_3_set_bits},
-         }),
-         kSharedInfoRows);
+         }));
 
 constexpr Z_CK_INIT_MAP_ROW kBitsRow = {kItemRsaModulusBits, z_ck_alg_set_uint,
                                         z_ck_rsa_kgen_init_default<kDefaultBits>};
@@ -126,20 +125,20 @@ constexpr Z_CK_INIT_MAP_ROW kExponentRow = {kItemRsaGenerationExponent, z_ck_alg
                                             z_ck_rsa_kgen_init_default_e};
 constexpr Z_CK_INIT_MAP_ROW kRandomRow = {kItemRandom, z_ck_alg_set_rbg, z_ck_alg_set_def_rbg};
 
-constexpr Z_CK_INIT_MAP_ROW kX931InitRows[] = {kRandomRow, kBitsRow, kExponentRow};
+constexpr Z_CK_INIT_MAP_ROW kX931InitRows[] = {kExponentRow, kBitsRow, kRandomRow};
 
 constexpr Z_CK_INIT_MAP_ROW kMultiPrimeInitRows[] = {
-    {kItemRsaPrimeCount, z_ck_alg_set_uint, z_ck_rsa_kgen_init_default<kUsualPrimeCount>},
-    kRandomRow,
-    kBitsRow,
     kExponentRow,
+    kBitsRow,
+    kRandomRow,
+    {kItemRsaPrimeCount, z_ck_alg_set_uint, z_ck_rsa_kgen_init_default<kUsualPrimeCount>},
 };
 
 constexpr Z_CK_INIT_MAP_ROW kFips186InitRows[] = {
-    {kItemRsaStrength, z_ck_alg_set_uint},
-    {kItemRandom, z_ck_alg_set_rbg, z_ck_rsa_init_fips186_3_rbg},
-    kBitsRow,
     kExponentRow,
+    kBitsRow,
+    {kItemRandom, z_ck_alg_set_rbg, z_ck_rsa_init_fips186_3_rbg},
+    {kItemRsaStrength, z_ck_alg_set_uint},
 };
 
 constexpr Z_CK_PKEY_MAP_ROW key_row(int32_t field, uint32_t part = kPrivatePart) {
@@ -147,21 +146,21 @@ constexpr Z_CK_PKEY_MAP_ROW key_row(int32_t field, uint32_t part = kPrivatePart)
 }
 
 constexpr Z_CK_PKEY_MAP_ROW kKeyRows[] = {
-    {Z_PKEY_INFO_NUM_PRIMES, kItemRsaPrimeCount, z_ck_rsa_pkey_get_primes, nullptr, kDomainPart | kHeld},
-    key_row(Z_PKEY_RSA_EXPONENT_Q),
-    key_row(Z_PKEY_RSA_EXPONENT_P),
-    key_row(Z_PKEY_RSA_COEFFICIENT),
-    key_row(Z_PKEY_RSA_PRIVATE_EXPONENT),
-    key_row(Z_PKEY_RSA_MODULUS),
-    key_row(Z_PKEY_RSA_PUBLIC_EXPONENT, kPublicPart),
-    key_row(Z_PKEY_RSA_PRIME_Q),
     key_row(Z_PKEY_RSA_PRIME_P),
+    key_row(Z_PKEY_RSA_PRIME_Q),
+    key_row(Z_PKEY_RSA_PUBLIC_EXPONENT, kPublicPart),
+    key_row(Z_PKEY_RSA_MODULUS),
+    key_row(Z_PKEY_RSA_PRIVATE_EXPONENT),
+    key_row(Z_PKEY_RSA_COEFFICIENT),
+    key_row(Z_PKEY_RSA_EXPONENT_P),
+    key_row(Z_PKEY_RSA_EXPONENT_Q),
+    {Z_PKEY_INFO_NUM_PRIMES, kItemRsaPrimeCount, z_ck_rsa_pkey_get_primes, nullptr, kDomainPart | kHeld},
 };
 
 Status z_ck_rsa_kgen_new(Z_CR* object) {
   if (object->parameters == nullptr) return Z_ERR_NOT_AVAILABLE;
   const auto& parameters = parameters_of<RsaKeygenParameters>(object);
-  return z_ck_pk_new<Z_CK_PK_BASE_CTX>(object, parameters.info_map, parameters.lookup);
+  return z_ck_pk_new<Z_CK_PK_BASE_CTX>(object, {parameters.info_map, kKeyRows, parameters.init_map}, parameters.lookup);
 }
 
 Status z_ck_rsa_kgen_init(Z_CR* object) {
@@ -178,9 +177,9 @@ Status z_ck_rsa_kgen_get_items(Z_CR* object, Z_PKEY* key) {
 
 Status z_ck_rsa_kgen_gen(Z_CR* object, Z_PKEY** key) {
   if (*key == nullptr) return Z_ERR_NULL_ARG;
-  TRY(z_ck_pk_apply(object, parameters_of<RsaKeygenParameters>(object).init_map));
+  TRY(z_ck_pk_apply(object));
   TRY(z_ck_err_conv(Z2_ALG_keygen(chain_of(object))));
-  TRY(z_ck_pkey_get_items(object, *key, chain_of(object), kKeyRows, kAllParts));
+  TRY(z_ck_pkey_get_items(object, *key, chain_of(object), pk_base_of(object).key_rows, kAllParts));
   return z_ck_rsa_kgen_get_items(object, *key);
 }
 

@@ -59,22 +59,22 @@ constexpr auto kOwnInfoRows = std::to_array<Z_CK_INFO_MAP_ROW>({
 constexpr auto kSaltInfoRows = std::to_array<Z_CK_INFO_MAP_ROW>({
     {Z_CR_INFO_PSS_SALT_LENGTH, kItemPssSalt, z_ck_info_get_uint, z_ck_info_set_uint, kHeld},
 });
-constexpr auto z_ck_rsa_sig_map = join(kOwnInfoRows, z_ck_rsa_item_map);
-constexpr auto z_ck_rsa_sig_pss_map = join(kSaltInfoRows, z_ck_rsa_sig_map);
+constexpr auto z_ck_rsa_sig_map = join(z_ck_rsa_item_map, kOwnInfoRows);
+constexpr auto z_ck_rsa_sig_pss_map = join(z_ck_rsa_sig_map, kSaltInfoRows);
 
 constexpr Z_CK_INIT_MAP_ROW kDigestInitRows[] = {{kItemDigest, z_ck_alg_set_dgst}};
 
 constexpr Z_CK_INIT_MAP_ROW kPssInitRows[] = {
-    {kItemPssDigest, z_ck_alg_set_dgst},
-    {kItemRandom, z_ck_alg_set_rbg, z_ck_rsa_sig_set_def_rbg},
     {.item = kItemPssSalt, .set = z_ck_rsa_sig_init_pss_salt, .flags = kOptional},
+    {kItemRandom, z_ck_alg_set_rbg, z_ck_rsa_sig_set_def_rbg},
+    {kItemPssDigest, z_ck_alg_set_dgst},
 };
 
 Status z_ck_rsa_sig_new(Z_CR* object) {
   if (object->parameters == nullptr) return Z_ERR_NOT_AVAILABLE;
   if (object->type != Z_CR_TYPE_SIGNATURE) return Z_ERR_NOT_SUPPORTED;
   const auto& parameters = parameters_of<Parameters>(object);
-  return z_ck_pk_new<RsaSignatureState>(object, parameters.info_map, parameters.lookup);
+  return z_ck_pk_new<RsaSignatureState>(object, {parameters.info_map}, parameters.lookup);
 }
 
 Status z_ck_rsa_sig_pss_init(Z_CR* object, int32_t digest_id) {

@@ -79,8 +79,6 @@ Status z_ck_random_base_set_dgst_meth(Z_CR* object, int32_t digest_id, int32_t i
 // Z_CR_INFO_RANDOM_MODULUS, for a chain with the reduction filter.
 Status set_modulus(const Z_CK_RANDOM_BASE& base, const Z_ITEM& modulus, Z_ITEM& kept);
 
-constexpr bool is_block_size(int32_t size) { return size >= kMinRandBlockSize && size <= kMaxRandBlockSize; }
-
 static_assert(int32_t{Z_CR_TEST_OFF} == kTestOff && int32_t{Z_CR_TEST_ON} == kTestOn &&
                   int32_t{Z_CR_TEST_FORCE_FAILURE} == kTestForceFailure,
               "the modes of a test go to the chain as they are");

@@ -42,6 +42,25 @@ void compress_blocks(void* state, Bytes blocks) {
   }
 }
 
+// The two compression functions of an algorithm whose round t is kStep(variables, schedule, block, t): the fast one
+// with every round unrolled, the small one with a loop. The schedule is a window of the block's words, for an
+// algorithm that keeps one.
+template <class State, size_t kRounds, auto kStep>
+struct Compression {
+  VELM_INLINE static void unrolled_rounds(State& variables, const uint8_t* block) {
+    Window<typename State::value_type> w;
+    unroll<kRounds>([&](auto t) VELM_INLINE { kStep(variables, w, block, t); });
+  }
+
+  static void looped_rounds(State& variables, const uint8_t* block) {
+    Window<typename State::value_type> w;
+    for (size_t t = 0; t < kRounds; ++t) kStep(variables, w, block, t);
+  }
+
+  static constexpr auto kFast = compress_blocks<State, unrolled_rounds>;
+  static constexpr auto kSmall = compress_blocks<State, looped_rounds>;
+};
+
 // The block set that starts from kInitial, and whose digest is the first kLength bytes of the state.
 template <const auto& kInitial, auto kBlock, std::endian kOrder, size_t kLength = sizeof kInitial>
 struct ChainedHash {
@@ -62,6 +81,19 @@ struct ChainedHash {
       .state_size = sizeof(State),
       .packing = {.count = kInitial.size(), .width = kWordSize, .stride = kWordSize},
   };
+
+  // The method record, whose blocks are sixteen words.
+  static constexpr Z1_DGST_METH method(const char* name, Bytes identifier, const DigestDriver& driver, uint32_t type) {
+    return {
+        .name = name,
+        .oid = item_of(identifier),
+        .length = kLength,
+        .block_size = sizeof(Window<typename State::value_type>),
+        .driver = &driver,
+        .block_set = &kBlockSet,
+        .type = type,
+    };
+  }
 };
 
 }  // namespace velm

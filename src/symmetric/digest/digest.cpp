@@ -24,11 +24,6 @@ LayerStatus check(const Z1_DGST_CTX* ctx) {
   return ctx->meth != nullptr ? LayerStatus::kOk : LayerStatus::kNoMethod;
 }
 
-LayerStatus report(uint32_t* number, uint32_t value) {
-  if (number != nullptr) *number = value;
-  return LayerStatus::kOk;
-}
-
 uint32_t chaining_size(const WordPacking& packing) { return uint32_t{packing.count} * packing.width; }
 
 // Where the byte at `index` of the exported chaining value lies in the state.

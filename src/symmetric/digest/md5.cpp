@@ -47,35 +47,21 @@ VELM_INLINE inline uint32_t mix(size_t t, uint32_t x, uint32_t y, uint32_t z) {
   return y ^ (x | ~z);
 }
 
-VELM_INLINE inline void step(State& variables, const uint8_t* block, size_t t) {
+// MD5 takes the words of the block as they are, and needs no schedule.
+VELM_INLINE inline void step(State& variables, Window<uint32_t>& /*schedule*/, const uint8_t* block, size_t t) {
   const Round& round = kRounds[t / 16];
   const auto [a, b, c, d] = named_in_round(variables, t);
   a += load<kLittle>(block + 4 * ((round.first + round.stride * t) % 16)) + md5_mask[t];
   a = b + std::rotl(a + mix(t, b, c, d), round.rotations[t % 4]);
 }
 
-VELM_INLINE inline void unrolled_rounds(State& variables, const uint8_t* block) {
-  unroll<kSteps>([&](auto t) VELM_INLINE { step(variables, block, t); });
-}
-
-void looped_rounds(State& variables, const uint8_t* block) {
-  for (size_t t = 0; t < kSteps; ++t) step(variables, block, t);
-}
-
-constexpr auto z0_md5_block_C_fast = compress_blocks<State, unrolled_rounds>;
-constexpr auto z0_md5_block_C_small = compress_blocks<State, looped_rounds>;
+constexpr auto z0_md5_block_C_fast = Compression<State, kSteps, step>::kFast;
+constexpr auto z0_md5_block_C_small = Compression<State, kSteps, step>::kSmall;
 
 template <auto kBlock>
 constexpr Z1_DGST_METH md5(const char* name, const DigestDriver& driver) {
-  return {
-      .name = name,
-      .oid = item_of(oid<1, 2, 840, 113549, 2, 5>),
-      .length = sizeof(State),
-      .block_size = sizeof(Window<uint32_t>),
-      .driver = &driver,
-      .block_set = &ChainedHash<kInitial, kBlock, kLittle>::kBlockSet,
-      .type = Z1_DGST_METH::kTypeOther,
-  };
+  return ChainedHash<kInitial, kBlock, kLittle>::method(name, oid<1, 2, 840, 113549, 2, 5>, driver,
+                                                        Z1_DGST_METH::kTypeOther);
 }
 
 }  // namespace

@@ -32,30 +32,12 @@ VELM_INLINE inline void step(State& variables, Window<uint32_t>& w, const uint8_
   b = std::rotl(b, 30);
 }
 
-VELM_INLINE inline void unrolled_rounds(State& variables, const uint8_t* block) {
-  Window<uint32_t> w;
-  unroll<kRounds>([&](auto t) VELM_INLINE { step(variables, w, block, t); });
-}
-
-void looped_rounds(State& variables, const uint8_t* block) {
-  Window<uint32_t> w;
-  for (size_t t = 0; t < kRounds; ++t) step(variables, w, block, t);
-}
-
-constexpr auto z0_sha1_block_C_fast = compress_blocks<State, unrolled_rounds>;
-constexpr auto z0_sha1_block_C_small16 = compress_blocks<State, looped_rounds>;
+constexpr auto z0_sha1_block_C_fast = Compression<State, kRounds, step>::kFast;
+constexpr auto z0_sha1_block_C_small16 = Compression<State, kRounds, step>::kSmall;
 
 template <auto kBlock>
 constexpr Z1_DGST_METH sha1(const char* name, const DigestDriver& driver) {
-  return {
-      .name = name,
-      .oid = item_of(oid<1, 3, 14, 3, 2, 26>),
-      .length = sizeof(State),
-      .block_size = sizeof(Window<uint32_t>),
-      .driver = &driver,
-      .block_set = &ChainedHash<kInitial, kBlock, kBig>::kBlockSet,
-      .type = Z1_DGST_METH::kTypeSha,
-  };
+  return ChainedHash<kInitial, kBlock, kBig>::method(name, oid<1, 3, 14, 3, 2, 26>, driver, Z1_DGST_METH::kTypeSha);
 }
 
 }  // namespace

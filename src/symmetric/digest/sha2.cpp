@@ -65,18 +65,8 @@ struct Sha2 : Shape {
     h += big_sigma<0>(a) + (b ^ ((a ^ b) & (b ^ c)));
   }
 
-  VELM_INLINE static void unrolled_rounds(State& variables, const uint8_t* block) {
-    Window<Word> w;
-    unroll<kRounds>([&](auto t) VELM_INLINE { step(variables, w, block, t); });
-  }
-
-  static void looped_rounds(State& variables, const uint8_t* block) {
-    Window<Word> w;
-    for (size_t t = 0; t < kRounds; ++t) step(variables, w, block, t);
-  }
-
-  static constexpr auto kFast = compress_blocks<State, unrolled_rounds>;
-  static constexpr auto kSmall = compress_blocks<State, looped_rounds>;
+  static constexpr auto kFast = Compression<State, kRounds, step>::kFast;
+  static constexpr auto kSmall = Compression<State, kRounds, step>::kSmall;
 };
 
 constexpr auto z0_sha256_block_C_fast = Sha2<Sha256>::kFast;
@@ -89,15 +79,8 @@ template <const auto& kInitial, size_t kBits, uint32_t kArc>
 struct Member {
   template <auto kBlock>
   static constexpr Z1_DGST_METH method(const char* name, const DigestDriver& driver) {
-    return {
-        .name = name,
-        .oid = item_of(oid<2, 16, 840, 1, 101, 3, 4, 2, kArc>),
-        .length = kBits / 8,
-        .block_size = 2 * sizeof kInitial,
-        .driver = &driver,
-        .block_set = &ChainedHash<kInitial, kBlock, kBig, kBits / 8>::kBlockSet,
-        .type = Z1_DGST_METH::kTypeSha,
-    };
+    return ChainedHash<kInitial, kBlock, kBig, kBits / 8>::method(name, oid<2, 16, 840, 1, 101, 3, 4, 2, kArc>, driver,
+                                                                  Z1_DGST_METH::kTypeSha);
   }
 };
 

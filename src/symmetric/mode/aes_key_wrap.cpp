@@ -1,6 +1,7 @@
 // The AES key wrap of RFC 3394, which ANSI X9.102 calls AESKW.
 #include "common/support/oid.h"
 #include "common/support/secret.h"
+#include "common/support/value.h"
 #include "symmetric/mode/block.h"
 #include "symmetric/mode/key_wrap.h"
 
@@ -52,11 +53,6 @@ LayerStatus prepare(Z1_KW_CTX& ctx, uint32_t direction) {
   if (ctx.key.size() < ctx.cipher->min_key_len) return LayerStatus::kKeyRefused;
   const LayerStatus status = Z1_CIPH_CTX_set_key(cipher_of(ctx), ctx.key, nullptr, direction);
   return status == LayerStatus::kBadLength ? LayerStatus::kKeyRefused : status;
-}
-
-LayerStatus report(uint32_t* out_len, uint32_t length) {
-  if (out_len != nullptr) *out_len = length;
-  return LayerStatus::kOk;
 }
 
 LayerStatus z0_x9_102_aeskw_init(Z1_KW_CTX& ctx) {

@@ -1,3 +1,5 @@
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <velm/memory.h>
 
 #include "kernel/cipher/cipher_fixture.h"
@@ -122,6 +124,11 @@ TEST_F(Gcm, GeneratedIvsCount) {
   };
   refuse_each_allocation(generate);
   const Data first = made;
+  // The IV opens with the low 24 bits of the thread's id, most significant first, so that threads never share one.
+  const auto thread = static_cast<uint32_t>(syscall(SYS_gettid));
+  EXPECT_EQ(
+      Data(first.begin(), first.begin() + 3),
+      (Data{static_cast<uint8_t>(thread >> 16), static_cast<uint8_t>(thread >> 8), static_cast<uint8_t>(thread)}));
   EXPECT_EQ(whole(kEncrypt, object, text), whole(kEncrypt, started(kEncrypt, Z_CR_ID_AES_128_GCM, key, first), text));
 
   must(generate());

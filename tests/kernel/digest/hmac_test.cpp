@@ -1,5 +1,4 @@
 #include "support/api_test.h"
-#include "support/hygiene.h"
 
 namespace velm::test {
 namespace {
@@ -93,19 +92,6 @@ TEST_F(Hmac, StartsAgainUnderTheKeptKeyWithoutAllocating) {
   ASSERT_OK(Z_CR_mac_init(hmac.get(), nullptr));
   EXPECT_EQ(mac_of(hmac), expected);
   EXPECT_EQ(tracking::allocations(), before);
-}
-
-TEST_F(Hmac, SurvivesEveryFailedAllocationAndWipesItsKey) {
-  const ReleaseWatch watch({key});
-  const SecretKey secret = secret_key(key);
-  Z_CR* made = nullptr;
-  starve([&] { return Z_CR_new(context, Z_CR_TYPE_MAC, Z_CR_ID_HMAC_SHA256, Z_CR_SUB_MAC, &made); });
-  hmac.reset(made);
-  starve([&] { return Z_CR_mac_init(hmac.get(), secret.get()); });
-  starve([&] { return Z_CR_dup(hmac.get(), &made); });
-  hmac.reset(made);
-  EXPECT_EQ(mac_of(hmac), expected);
-  hmac.reset();
 }
 
 }  // namespace

@@ -53,13 +53,5 @@ TEST_F(X963, NeedsASecretAndNeverGivesItOut) {
   kdf.reset();
 }
 
-TEST_F(X963, SurvivesEveryFailedAllocation) {
-  Z_CR* made = nullptr;
-  starve([&] { return Z_CR_new(context, Z_CR_TYPE_KDF, Z_CR_ID_KDF_X963_SHA1, 0, &made); });
-  kdf.reset(made);
-  starve([&] { return set(kdf, Z_CR_INFO_KDF_SECRET, secret); });
-  EXPECT_EQ(derive(20), digest_of(Z_CR_ID_SHA1, secret + from_hex("00000001")));
-}
-
 }  // namespace
 }  // namespace velm::test

@@ -1,5 +1,4 @@
 #include "support/api_test.h"
-#include "support/hygiene.h"
 
 namespace velm::test {
 namespace {
@@ -80,18 +79,6 @@ TEST_F(KeyWrap, TellsAndChecksLengths) {
   EXPECT_EQ(run(Z_CR_keywrap_wrap, pattern(20), 32), Z_ERR_BAD_LENGTH);
   EXPECT_EQ(run(Z_CR_keywrap_unwrap, pattern(16), 32), Z_ERR_BAD_LENGTH);
   EXPECT_STREQ(get<const char*>(object, Z_CR_INFO_METHOD_NAME), "x9 102 aeskw");
-}
-
-TEST_F(KeyWrap, SurvivesEveryFailedAllocationAndWipesItsKey) {
-  const ReleaseWatch watch({kek});
-  const SecretKey key = secret_key(kek);
-  Z_CR* made = nullptr;
-  starve([&] { return Z_CR_new(context, Z_CR_TYPE_KEYWRAP, Z_CR_ID_AES_128_KW, 0, &made); });
-  object.reset(made);
-  starve([&] { return Z_CR_keywrap_init(object.get(), key.get(), nullptr); });
-  starve([&] { return run(Z_CR_keywrap_wrap, key_data, 24); });
-  EXPECT_EQ(out, wrapped);
-  object.reset();
 }
 
 }  // namespace

@@ -128,8 +128,9 @@ TEST_F(DsaParameters, MatchNistForFips186_3) {
       {1, Z_CR_ID_SHA1}, {224, Z_CR_ID_SHA224}, {256, Z_CR_ID_SHA256}, {384, Z_CR_ID_SHA384}, {512, Z_CR_ID_SHA512}};
   for (const auto& [sha, id] : digests) {
     for (const Case& vector : cases) {
-      // Fifty rounds on a large prime take long, above all on an emulator, and show the same for every digest.
-      const uint32_t largest = sha == 256 && sizeof(void*) == 8 ? 3072 : sha == 224 ? 2048 : 1024;
+      // Fifty rounds on a large prime take long and show the same for every digest, so the large sizes run with one.
+      // Under an emulator the largest, 3072 bits, adds nothing that 2048 bits with a q of 256 bits does not show.
+      const uint32_t largest = sha == 256 ? (sizeof(void*) == 8 ? 3072 : 2048) : sha == 224 ? 2048 : 1024;
       if (vector.number("SHA") != sha || vector.number("L") > largest) continue;
       SCOPED_TRACE(vector.where);
       const Object generator = start(Z_CR_ID_DSA_FIPS186_3_PARAMETER_GENERATION, vector.number("L"));

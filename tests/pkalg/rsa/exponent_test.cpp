@@ -4,6 +4,7 @@
 
 #include "bignum/library.h"
 #include "fixture.h"
+#include "support/hygiene.h"
 #include "symmetric/digest/methods.h"
 
 namespace velm::test {
@@ -142,6 +143,20 @@ TEST_F(RsaExponent, BlindingChangesWhatIsExponentiatedEachTime) {
   ASSERT_OK(set_bytes(chain.get(), kItemRsaModulus, Data{17 * 11}));
   ASSERT_OK(set_bytes(chain.get(), kItemBlindingFactor, Data{17}));
   EXPECT_EQ(decrypt(chain, {1}), kNoInverse);
+}
+
+TEST_F(RsaExponent, NothingDerivedFromTheKeyOrTheBaseIsReleasedUnwiped) {
+  const Case c = cases("keys.rsp", "blinding").front();
+  ASSERT_EQ(c.bytes("N"), large.bytes("N"));
+  std::vector<Data> secrets = numbers(c.text("Derived"));
+  for (const auto& [id, number] : key_of(large)) {
+    if (id != kItemRsaModulus.id && id != kItemRsaPublicExponent.id) secrets.push_back(number);
+  }
+  const ReleaseWatch watch(traces_of(secrets));
+  Chain chain = make(kBlinded, key_of(large));
+  ASSERT_OK(set_bytes(chain.get(), kItemBlindingFactor, c.bytes("Base")));
+  for (int run = 0; run < 2; ++run) EXPECT_EQ(decrypt(chain, c.bytes("Cipher")), stripped(c.bytes("Plain")));
+  chain.reset();
 }
 
 TEST_F(RsaExponent, RawVerificationComparesNumbers) {

@@ -81,7 +81,7 @@ inline KeyNumbers key_of(const Case& c) {
 
 class RsaLayerTest : public LayerTest {
  protected:
-  static constexpr size_t kAmpleRoom = 300;
+  static constexpr size_t kAmpleRoom = 600;
 
   static std::vector<Case> cases(const std::string& file, std::string_view section) {
     std::vector<Case> found = read_cases(project_vectors("pkalg/rsa/" + file));

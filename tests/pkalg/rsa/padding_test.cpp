@@ -16,7 +16,8 @@ const Z2_ALG_METH* identity() {
       },
       .ctrl = z2_alg_ctrl_chain,
       .set = z2_alg_set_chain,
-      .get = [](Z2_ALG_CTX&, AlgItem, void* out) { return layer_answer<uint32_t>(out, 256); },
+      // As long as the longest modulus of these tests.
+      .get = [](Z2_ALG_CTX&, AlgItem, void* out) { return layer_answer<uint32_t>(out, 512); },
   };
   return &kMethod;
 }
@@ -118,6 +119,32 @@ TEST_F(RsaPadding, DigestInfoIsMatchedWhole) {
   const Chain raw = layers<Z2_ALG_METH_raw_verify, Z2_ALG_METH_pkcs1_verify_check_padding>(512);
   EXPECT_TRUE(verifies(raw, block({0, 7}), {0, 7}));
   EXPECT_FALSE(verifies(raw, block({7}), {0, 7}));
+}
+
+TEST_F(RsaPadding, DigestInfoTakesLengthsOfSeveralOctets) {
+  // No digest is this long, but a DigestInfo must still be DER: X.690, 8.1.3.5.
+  Z1_DGST_METH longest = kSha512Fast;
+  const struct {
+    uint32_t bits;
+    uint8_t digest_length;
+    const char* header;
+  } kCases[] = {
+      {2048, 200, "3081da 300d 0609608648016503040203 0500 0481c8"},
+      {4096, 255, "30820111 300d 0609608648016503040203 0500 0481ff"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.header);
+    longest.length = c.digest_length;
+    const Data digest = pattern(c.digest_length);
+    const Data info = from_hex(c.header) + digest;
+    const Data block = Data{1} + Data(c.bits / 8 - 3 - info.size(), 0xff) + Data{0} + info;
+    const Chain signer =
+        layers<Z2_ALG_METH_asn1_sign, Z2_ALG_METH_pkcs1_sign_add_padding>(c.bits, kItemDigest, &longest);
+    EXPECT_EQ(sign(signer, digest), block);
+    const Chain verifier =
+        layers<Z2_ALG_METH_asn1_verify, Z2_ALG_METH_pkcs1_verify_check_padding>(c.bits, kItemDigest, &longest);
+    EXPECT_TRUE(verifies(verifier, block, digest));
+  }
 }
 
 TEST_F(RsaPadding, X931HasEveryHeaderLength) {

@@ -27,6 +27,9 @@ TEST_F(HmacContext, NeedsADigestAndThenAKeyWhichMayBeEmpty) {
   ASSERT_OK(Z1_DGST_CTX_set_key(ctx.get(), {}));
   ASSERT_OK(Z1_DGST_CTX_final(ctx.get(), out.data()));
   EXPECT_EQ(to_hex(out), "fbdb1d1b18aa6c08324b7d64b71fb76370690e1d");
+  ASSERT_OK(Z1_DGST_CTX_final(ctx.get(), out.data()));
+  EXPECT_EQ(to_hex(out), "fbdb1d1b18aa6c08324b7d64b71fb76370690e1d") << "a final leaves the key in place";
+  EXPECT_EQ(set_inner_digest(ctx.get(), Z1_DGST_METH_hmac()), LayerStatus::kNoMethod);
 
   ASSERT_OK(set_inner_digest(ctx.get(), &kMd5Fast));
   EXPECT_EQ(Z1_DGST_CTX_init(ctx.get()), LayerStatus::kNoMethod) << "the key must not outlive its digest";

@@ -43,9 +43,11 @@ TEST_P(RsaNist, Signatures) {
     const bool valid = !vector.has("Result") || vector.text("Result").starts_with('P');
     EXPECT_EQ(verifies(signature(scheme, Z_CR_SUB_VERIFY, key, digest_id), digest, expected), valid);
 
-    // Signing with d alone is slow under emulation: once for each size and digest, and one digest for the large sizes.
+    // Signing with d alone is slow under emulation. There it is done once for each size and digest, and with one digest
+    // for the large sizes; a native build signs every message.
+    const bool every_message = sizeof(void*) == 8;
     const std::string kind = vector.text("mod") + (vector.number("mod") <= 2048 ? vector.text("SHAAlg") : "");
-    if (vector.has("Result") || std::exchange(last_signed, kind) == kind) continue;
+    if (vector.has("Result") || (std::exchange(last_signed, kind) == kind && !every_message)) continue;
     ScriptedRandom salt(is_pss ? vector.bytes("SaltVal") : Data{});
     const Object signer = signature(scheme, Z_CR_SUB_SIGN, key, digest_id);
     if (is_pss) {
