@@ -1,4 +1,5 @@
-// Every key and parameter format of the host, decoded from arbitrary bytes and, where that succeeds, written back.
+// Every key and parameter format of the host, decoded from arbitrary bytes and, where that succeeds, written back;
+// and every encoder, on lists of arbitrary entries.
 #include <velm/ber.h>
 
 #include <array>
@@ -34,6 +35,33 @@ constexpr std::array kFormats = {
     Format{PK_decode_dh_public_key, PK_encode_dh_public_key},
     Format{PK_decode_dh_x509_public_key, PK_encode_dh_x509_public_key},
     Format{PK_decode_dh_private_key, PK_encode_dh_private_key},
+};
+
+// Every encoder, for lists of any entries.
+constexpr std::array kEncoders = {
+    PK_encode_rsa_public_key,
+    PK_encode_rsa_private_key,
+    PK_encode_oaep_params,
+    PK_encode_public_key_info,
+    PK_encode_signature,
+    PK_encode_signature_info,
+    PK_encode_pkcs8_private_key,
+    PK_encode_pkcs8_enc_private_key,
+    PK_encode_pkcs8_enc_algorithm_params,
+    PK_encode_attribute,
+    PK_encode_unauth_attr,
+    PK_encode_attribute_value,
+    PK_encode_dsa_parameters,
+    PK_encode_dsa_pkcs8_params,
+    PK_encode_dsa_public_key,
+    PK_encode_dsa_private_key,
+    PK_encode_dsa_pubkeyinfo_keyfield,
+    PK_encode_dsa_pkcs8_keyfield,
+    PK_encode_dh_pkcs3,
+    PK_encode_dh_x509_param,
+    PK_encode_dh_public_key,
+    PK_encode_dh_x509_public_key,
+    PK_encode_dh_private_key,
 };
 
 // Reads every byte that the entries point to, so that a pointer outside the input shows.
@@ -84,7 +112,19 @@ Data encode(PK_ENCODER* encoder, Z_EITEMS* list, Z_STATUS* status) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velm::fuzz;
   Input input(data, size);
-  const Format& format = kFormats[input.below(kFormats.size())];
+  const uint8_t choice = input.byte();
+  if ((choice & 0x80) != 0) {
+    // An encoder on a list of any entries, read from their flat form.
+    const Data form = input.remainder();
+    List list;
+    if (Z_EITEMS_from_binary(list.get(), static_cast<uint32_t>(form.size()), form.data(), 0, nullptr) != Z_EITEMS_OK) {
+      return 0;
+    }
+    Z_STATUS status = Z_OK;
+    encode(kEncoders[(choice & 0x7f) % kEncoders.size()], list.get(), &status);
+    return 0;
+  }
+  const Format& format = kFormats[choice % kFormats.size()];
   const Data der = input.remainder();
 
   List list;

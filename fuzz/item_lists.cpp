@@ -66,9 +66,9 @@ void run(Input& input) {
       case 1: Z_EITEMS_add(list, type, id, 0, nullptr, input.word(), input.byte() & Z_EITEMS_REPLACE); break;
       case 2: Z_EITEMS_delete(list, type, id, 0); break;
       case 3:
-        Z_EITEMS_find_Z_EITEM(list, type, id, &cursor, &entry, input.byte() & Z_EITEMS_WRAP);
-        if (entry != nullptr && entry->data != nullptr && entry->length > 0) {
-          check(entry->data[entry->length - 1] + entry->data[0] >= 0, "unreachable");
+        if (Z_EITEMS_find_Z_EITEM(list, type, id, &cursor, &entry, input.byte() & Z_EITEMS_WRAP) == Z_EITEMS_OK) {
+          check(entry != nullptr, "a found entry that is not there");
+          if (type != 0 && id != 0) check(entry->type == type && entry->id == id, "a found entry of another key");
         }
         break;
       case 4: Z_EITEMS_get_Z_EITEM(list, &cursor, &entry); break;
