@@ -8,6 +8,15 @@
 namespace velm {
 namespace {
 
+// The unrolled rounds keep the sixteen words of the message schedule among the working variables, where the processor
+// has registers enough: the PowerPC has 32. With the 16 of x86-64 the compiler spills them, and it is faster to compute
+// the whole schedule ahead of the rounds, and to unroll these only as far as the names of the variables go round.
+#if defined(__x86_64__)
+constexpr bool kScheduleAhead = true;
+#else
+constexpr bool kScheduleAhead = false;
+#endif
+
 // The three distances of a sigma function.
 struct Sigma {
   int first;
@@ -34,6 +43,7 @@ struct Sha2 : Shape {
   using typename Shape::Word;
   using State = Sha2State<Word>;
   using Shape::kRounds;
+  static constexpr size_t kVariables = std::tuple_size_v<State>;
 
   static constexpr auto kConstants = [] {
     std::array<Word, kRounds> k{};
@@ -53,20 +63,39 @@ struct Sha2 : Shape {
     return std::rotr(x, kBy.first) ^ std::rotr(x, kBy.second) ^ (x >> kBy.third);
   }
 
+  // 6.2.2 and 6.4.2, step 1, as the rounds go: word t replaces word t - 16 of the window.
   VELM_INLINE static Word schedule(Window<Word>& w, const uint8_t* block, size_t t) {
     if (t < 16) return w[t] = load<kBig, Word>(block + sizeof(Word) * t);
     return w[t % 16] += small_sigma<0>(w[(t - 15) % 16]) + w[(t - 7) % 16] + small_sigma<1>(w[(t - 2) % 16]);
   }
 
-  VELM_INLINE static void step(State& variables, Window<Word>& w, const uint8_t* block, size_t t) {
+  // A round, whose names are those of round t; `added` is K_t + W_t.
+  VELM_INLINE static void round(State& variables, Word added, size_t t) {
     const auto [a, b, c, d, e, f, g, h] = named_in_round(variables, t);
-    h += kConstants[t] + schedule(w, block, t) + choose(e, f, g) + big_sigma<1>(e);
+    h += added + choose(e, f, g) + big_sigma<1>(e);
     d += h;
     h += big_sigma<0>(a) + (b ^ ((a ^ b) & (b ^ c)));
   }
 
-  static constexpr auto kFast = Compression<State, kRounds, step>::kFast;
-  static constexpr auto kSmall = Compression<State, kRounds, step>::kSmall;
+  VELM_INLINE static void step(State& variables, Window<Word>& w, const uint8_t* block, size_t t) {
+    round(variables, kConstants[t] + schedule(w, block, t), t);
+  }
+
+  VELM_INLINE static void rounds_after_schedule(State& variables, const uint8_t* block) {
+    std::array<Word, kRounds> w;
+    for (size_t t = 0; t < 16; ++t) w[t] = load<kBig, Word>(block + sizeof(Word) * t);
+    for (size_t t = 16; t < kRounds; ++t) {
+      w[t] = small_sigma<1>(w[t - 2]) + w[t - 7] + small_sigma<0>(w[t - 15]) + w[t - 16];
+    }
+    // Eight rounds bring the names back to where they started, so a turn of the loop is eight rounds.
+    for (size_t turn = 0; turn < kRounds; turn += kVariables) {
+      unroll<kVariables>([&](auto i) VELM_INLINE { round(variables, kConstants[turn + i] + w[turn + i], i); });
+    }
+  }
+
+  using Rounds = Compression<State, kRounds, step>;
+  static constexpr auto kFast = kScheduleAhead ? compress_blocks<State, rounds_after_schedule> : Rounds::kFast;
+  static constexpr auto kSmall = Rounds::kSmall;
 };
 
 constexpr auto z0_sha256_block_C_fast = Sha2<Sha256>::kFast;
