@@ -223,10 +223,10 @@ void EveryRow::run_exchange() const {
   EXPECT_EQ(transform(Z_CR_key_exchange_phase_2, second, first_value, kRoom), secret);
 }
 
-void EveryRow::run_generation(const Row& row) const {
+Key EveryRow::generate(const Row& row) const {
   const int32_t type = named(row.id, "RSA") ? Z_PKEY_TYPE_RSA : named(row.id, "DSA") ? Z_PKEY_TYPE_DSA : Z_PKEY_TYPE_DH;
   const Object generator = make(row.type, row.id);
-  const Key key = make_key(type);
+  Key key = make_key(type);
   Z_PKEY* filled = key.get();
   const bool of_keys = row.type == Z_CR_TYPE_KEYGEN;
   must((of_keys ? Z_CR_generate_key_init : Z_CR_generate_parameter_init)(generator.get()));
@@ -239,6 +239,7 @@ void EveryRow::run_generation(const Row& row) const {
   }
   must((of_keys ? Z_CR_generate_key : Z_CR_generate_parameter)(generator.get(), &filled));
   EXPECT_EQ(Z_PKEY_get_num_bits(filled), 1024U);
+  return key;
 }
 
 Data EveryRow::exercise(const Row& row) const {
@@ -253,7 +254,7 @@ Data EveryRow::exercise(const Row& row) const {
     case Z_CR_TYPE_SIGNATURE: run_signature(row); break;
     case Z_CR_TYPE_ASYM: run_asym(row); break;
     case Z_CR_TYPE_KEY_EXCHANGE: run_exchange(); break;
-    default: run_generation(row);
+    default: generate(row);
   }
   return {};
 }

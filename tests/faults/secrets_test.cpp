@@ -1,0 +1,186 @@
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <set>
+
+#include "support/every_row.h"
+
+namespace velm::test {
+namespace {
+
+using Secrets = EveryRow;
+using Word = std::array<uint8_t, 4>;
+
+// GF(2^8) modulo x^8 + x^4 + x^3 + x + 1, FIPS 197, 4.2.
+uint8_t multiply(uint8_t a, uint8_t b) {
+  uint8_t product = 0;
+  for (; b != 0; b >>= 1) {
+    if ((b & 1) != 0) product ^= a;
+    a = static_cast<uint8_t>(a << 1 ^ ((a & 0x80) != 0 ? 0x1b : 0));
+  }
+  return product;
+}
+
+// FIPS 197, 5.1.1: the multiplicative inverse, then the affine transformation.
+uint8_t substitute(uint8_t byte) {
+  uint8_t inverse = 0;
+  for (int candidate = 1; byte != 0 && inverse == 0; ++candidate) {
+    if (multiply(byte, static_cast<uint8_t>(candidate)) == 1) inverse = static_cast<uint8_t>(candidate);
+  }
+  uint8_t out = 0x63 ^ inverse;
+  for (int shift = 1; shift <= 4; ++shift) out ^= static_cast<uint8_t>(inverse << shift | inverse >> (8 - shift));
+  return out;
+}
+
+// FIPS 197, 5.2, and 5.3.5 for the equivalent inverse cipher. Both come as big-endian words in the order of 5.2; the
+// inverse one in the reverse order of its rounds too.
+std::vector<Data> aes_schedules(const Data& key) {
+  const size_t nk = key.size() / 4;
+  const size_t rounds = nk + 6;
+  std::vector<Word> w(4 * (rounds + 1));
+  for (size_t i = 0; i < nk; ++i) std::copy_n(&key[4 * i], 4, w[i].begin());
+  uint8_t rcon = 1;
+  for (size_t i = nk; i < w.size(); ++i) {
+    Word t = w[i - 1];
+    if (i % nk == 0) {
+      std::ranges::rotate(t, t.begin() + 1);
+      for (uint8_t& b : t) b = substitute(b);
+      t[0] ^= rcon;
+      rcon = multiply(rcon, 2);
+    } else if (nk > 6 && i % nk == 4) {
+      for (uint8_t& b : t) b = substitute(b);
+    }
+    for (size_t j = 0; j < 4; ++j) w[i][j] = w[i - nk][j] ^ t[j];
+  }
+
+  std::vector<Word> dw = w;
+  for (size_t i = 4; i < 4 * rounds; ++i) {
+    static constexpr std::array<uint8_t, 4> kRow = {0x0e, 0x0b, 0x0d, 0x09};
+    for (size_t r = 0; r < 4; ++r) {
+      uint8_t mixed = 0;
+      for (size_t c = 0; c < 4; ++c) mixed ^= multiply(kRow[(c + 4 - r) % 4], w[i][c]);
+      dw[i][r] = mixed;
+    }
+  }
+  std::vector<Word> reversed;
+  for (size_t round = rounds + 1; round-- > 0;) reversed.insert(reversed.end(), &dw[4 * round], &dw[4 * round + 4]);
+
+  std::vector<Data> schedules;
+  for (const auto* words : {&w, &dw, &reversed}) {
+    Data& bytes = schedules.emplace_back();
+    for (const Word& word : *words) bytes.insert(bytes.end(), word.begin(), word.end());
+  }
+  return schedules;
+}
+
+// RFC 2104: the key, padded with zeros to the block, under ipad and opad. Only its own bytes are telling.
+std::vector<Data> hmac_pads(const Data& key) {
+  std::vector<Data> pads;
+  for (const uint8_t pad : {0x36, 0x5c}) {
+    Data& padded = pads.emplace_back(key);
+    for (uint8_t& b : padded) b ^= pad;
+  }
+  return pads;
+}
+
+// Every run of eight bytes of a secret: as it stands, reversed, and as 32-bit words of the other byte order.
+std::set<Data> traces_of(const std::vector<Data>& secrets) {
+  constexpr size_t kRun = 8;
+  std::set<Data> traces;
+  for (const Data& secret : secrets) {
+    for (auto first = secret.begin(); first + kRun <= secret.end(); ++first) {
+      Data run(first, first + kRun);
+      traces.insert(run);
+      std::ranges::reverse(run);
+      traces.insert(run);
+      std::rotate(run.begin(), run.begin() + kRun / 2, run.end());
+      traces.insert(run);
+      std::ranges::reverse(run);
+      traces.insert(run);
+    }
+  }
+  return traces;
+}
+
+bool blank(std::span<const uint8_t> block) {
+  return block.empty() || (block[0] == 0 && std::memcmp(block.data(), block.data() + 1, block.size() - 1) == 0);
+}
+
+void expect_no_trace(const std::set<Data>& traces, std::span<const uint8_t> block) {
+  if (blank(block)) return;
+  const size_t run = traces.begin()->size();
+  for (size_t i = 0; i + run <= block.size(); ++i) {
+    ASSERT_FALSE(traces.contains(Data(&block[i], &block[i] + run)))
+        << "in a block of " << block.size() << ": " << to_hex(std::span(&block[i], run));
+  }
+}
+
+// AES keys of each length are prefixes of the one key, and password-based encryption derives its keys as the KDFs
+// do, so their outputs stand for those keys.
+TEST_F(Secrets, AreWipedBeforeTheirBlocksAreReleased) {
+  std::vector<Data> secrets = this->secrets();
+  const Data key = secrets.front();
+  const Data password = secrets[1];
+  for (const size_t size : {16, 24, 32}) {
+    for (Data& schedule : aes_schedules(Data(key.begin(), key.begin() + static_cast<ptrdiff_t>(size)))) {
+      secrets.push_back(std::move(schedule));
+    }
+  }
+  for (const Data& hmac_key : {key, password}) {
+    for (Data& pad : hmac_pads(hmac_key)) secrets.push_back(std::move(pad));
+  }
+  for (const Row& row : rows()) {
+    if (row.type != Z_CR_TYPE_KDF) continue;
+    const Data derived = exercise(row);
+    secrets.push_back(derived);
+    for (Data& schedule : aes_schedules(derived)) secrets.push_back(std::move(schedule));
+  }
+
+  const std::set<Data> traces = traces_of(secrets);
+  size_t blocks = 0;
+  tracking::on_release([&](std::span<const uint8_t> block) {
+    ++blocks;
+    expect_no_trace(traces, block);
+  });
+  for (const Row& row : rows()) exercise(row);
+  tracking::on_release({});
+  EXPECT_GT(blocks, rows().size());
+}
+
+std::vector<Data> private_values(const Key& key) {
+  std::vector<int32_t> ids;
+  switch (Z_PKEY_get_type(key.get())) {
+    case Z_PKEY_TYPE_RSA:
+      ids = {Z_PKEY_RSA_PRIVATE_EXPONENT, Z_PKEY_RSA_PRIME_P,    Z_PKEY_RSA_PRIME_Q,
+             Z_PKEY_RSA_EXPONENT_P,       Z_PKEY_RSA_EXPONENT_Q, Z_PKEY_RSA_COEFFICIENT};
+      break;
+    case Z_PKEY_TYPE_DSA: ids = {Z_PKEY_DSA_PRIVATE}; break;
+    default: ids = {Z_PKEY_DH_PRIVATE};
+  }
+  std::vector<Data> values;
+  for (const int32_t id : ids) values.push_back(field(key, id));
+  return values;
+}
+
+// Private values become known only at the end, so every block released on the way is kept, and searched then.
+TEST_F(Secrets, OfAGeneratedKeyAreNotReleased) {
+  for (const Row& row : rows()) {
+    if (row.type != Z_CR_TYPE_KEYGEN) continue;
+    SCOPED_TRACE(testing::Message() << "id " << row.id);
+    std::vector<Data> released;
+    tracking::on_release([&](std::span<const uint8_t> block) {
+      if (!blank(block)) released.emplace_back(block.begin(), block.end());
+    });
+    Key key = generate(row);
+    const std::vector<Data> values = private_values(key);
+    key.reset();
+    tracking::on_release({});
+    ASSERT_FALSE(values.empty());
+    const std::set<Data> traces = traces_of(values);
+    for (const Data& block : released) expect_no_trace(traces, block);
+    EXPECT_FALSE(released.empty());
+  }
+}
+
+}  // namespace
+}  // namespace velm::test
