@@ -154,7 +154,7 @@ Data EveryRow::run_key_wrap(const Row& row) const {
   return wrapped;
 }
 
-void EveryRow::run_random(const Row& row) const {
+Data EveryRow::run_random(const Row& row) const {
   static Z_CR_RANDOM_CALLBACKS callbacks = {
       .bytes = [](Z_CR_RANDOM_CALLBACKS*, uint8_t* out, uint32_t length) -> int32_t {
         static thread_local uint32_t seed = 0;
@@ -172,9 +172,13 @@ void EveryRow::run_random(const Row& row) const {
   must(Z_CR_random_bytes(random.get(), size32(out), out.data(), &length));
   EXPECT_EQ(length, out.size());
   EXPECT_NE(out, Data(out.size()));
+  // These serve what their seed alone gives. _ENTROPY mixes in a pool that the whole process shares.
+  const bool seeded_only =
+      row.id == Z_CR_ID_RANDOM_OTP || row.id == Z_CR_ID_RANDOM_MD5 || row.id == Z_CR_ID_RANDOM_HASH_DF;
+  return seeded_only ? out : Data{};
 }
 
-void EveryRow::run_signature(const Row& row) const {
+Data EveryRow::run_signature(const Row& row) const {
   const Key key = named(row.id, "DSA") ? dsa_key() : rsa_key();
   const Object signer = make(row.type, row.id, Z_CR_SUB_SIGN);
   const Object verifier = make(row.type, row.id, Z_CR_SUB_VERIFY);
@@ -197,10 +201,11 @@ void EveryRow::run_signature(const Row& row) const {
     EXPECT_EQ(result, expected);
     data.back() ^= 1;
   }
+  return named(row.id, "PSS") || named(row.id, "DSA") ? Data{} : signature;
 }
 
 // The row is one half of the round trip.
-void EveryRow::run_asym(const Row& row) const {
+Data EveryRow::run_asym(const Row& row) const {
   const bool ecies = named(row.id, "ECIES");
   const bool by_private_key = row.flags == Z_CR_SUB_PRIV_ENC || row.flags == Z_CR_SUB_PUB_DEC;
   const Object encrypter = make(row.type, row.id, by_private_key ? Z_CR_SUB_PRIV_ENC : Z_CR_SUB_PUB_ENC);
@@ -210,6 +215,11 @@ void EveryRow::run_asym(const Row& row) const {
   const Data message = row.id == Z_CR_ID_RSA ? Data(96) + kMessage : kMessage;
   const Data sealed = transform(Z_CR_asym_encrypt, encrypter, message, kRoom);
   EXPECT_EQ(transform(Z_CR_asym_decrypt, decrypter, sealed, kRoom), message);
+  // Padding of type 1, as for a signature, has no random bytes.
+  const bool fixed = row.id == Z_CR_ID_RSA ||
+                     (by_private_key &&
+                      (row.id == Z_CR_ID_RSA_PKCS1 || row.id == Z_CR_ID_RSA_PKCS1_RAW || row.id == Z_CR_ID_RSA_X931));
+  return fixed ? sealed : Data{};
 }
 
 void EveryRow::run_exchange() const {
@@ -250,9 +260,9 @@ Data EveryRow::exercise(const Row& row) const {
     case Z_CR_TYPE_MAC: return run_mac(row);
     case Z_CR_TYPE_KDF: return run_derivation(row);
     case Z_CR_TYPE_KEYWRAP: return run_key_wrap(row);
-    case Z_CR_TYPE_RANDOM: run_random(row); break;
-    case Z_CR_TYPE_SIGNATURE: run_signature(row); break;
-    case Z_CR_TYPE_ASYM: run_asym(row); break;
+    case Z_CR_TYPE_RANDOM: return run_random(row);
+    case Z_CR_TYPE_SIGNATURE: return run_signature(row);
+    case Z_CR_TYPE_ASYM: return run_asym(row);
     case Z_CR_TYPE_KEY_EXCHANGE: run_exchange(); break;
     default: generate(row);
   }

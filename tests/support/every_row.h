@@ -33,9 +33,9 @@ class EveryRow : public ApiTest {
   Data run_mac(const Row& row) const;
   Data run_derivation(const Row& row) const;
   Data run_key_wrap(const Row& row) const;
-  void run_random(const Row& row) const;
-  void run_signature(const Row& row) const;
-  void run_asym(const Row& row) const;
+  Data run_random(const Row& row) const;
+  Data run_signature(const Row& row) const;
+  Data run_asym(const Row& row) const;
   void run_exchange() const;
 
   ExchangeDouble exchange_{context};
