@@ -3,7 +3,10 @@
 #include <cstring>
 #include <set>
 
+#include <velm/random_info.h>
+
 #include "support/every_row.h"
+#include "support/vectors.h"
 
 namespace velm::test {
 namespace {
@@ -180,6 +183,94 @@ TEST_F(Secrets, OfAGeneratedKeyAreNotReleased) {
     for (const Data& block : released) expect_no_trace(traces, block);
     EXPECT_FALSE(released.empty());
   }
+}
+
+// The states of an HMAC DRBG, SP 800-90A, 10.1.2, written out with the module's HMAC. The published answer that the
+// generator must give checks the model too.
+class DrbgStates : public Secrets {
+ protected:
+  struct Model {
+    const DrbgStates& test;
+    Data k = Data(32, 0x00);
+    Data v = Data(32, 0x01);
+    std::vector<Data> states;
+
+    Data hmac(const Data& message) const {
+      const Object mac = test.make(Z_CR_TYPE_MAC, Z_CR_ID_HMAC_SHA256, Z_CR_SUB_MAC);
+      must(Z_CR_mac_init(mac.get(), test.secret_key(k).get()));
+      return transform(Z_CR_mac, mac, message, Z_CR_MAX_DIGEST_LENGTH);
+    }
+
+    void update(const Data& provided) {
+      for (const uint8_t round : {0, 1}) {
+        if (round == 1 && provided.empty()) break;
+        k = hmac(v + Data{round} + provided);
+        v = hmac(v);
+        for (const Data* state : {&k, &v}) states.push_back(*state);
+        for (Data& pad : hmac_pads(k)) states.push_back(std::move(pad));
+      }
+    }
+
+    Data generate(const Data& additional, size_t length) {
+      if (!additional.empty()) update(additional);
+      Data out;
+      while (out.size() < length) {
+        v = hmac(v);
+        states.push_back(v);
+        out = out + v;
+      }
+      update(additional);
+      out.resize(length);
+      return out;
+    }
+  };
+};
+
+TEST_F(DrbgStates, AreWipedBeforeTheirBlocksAreReleased) {
+  const Case vector = read_cases(project_vectors("kernel/random/hmac_drbg.rsp")).at(2);
+  ASSERT_TRUE(vector.in_section("SHA-256")) << vector.where;
+  const Data expected = vector.bytes("ReturnedBits");
+  const Data personalisation = vector.bytes("PersonalizationString");
+  Model model{*this};
+  model.update(vector.bytes("EntropyInput") + vector.bytes("Nonce") + personalisation);
+  Data modelled;
+  for (const size_t request : {0, 1})
+    modelled = model.generate(vector.bytes("AdditionalInput", request), expected.size());
+  ASSERT_EQ(modelled, expected);
+
+  const std::set<Data> traces = traces_of(model.states);
+  tracking::on_release([&](std::span<const uint8_t> block) { expect_no_trace(traces, block); });
+  {
+    const Object random = make(Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_HMAC_SHA256);
+    const Z_CR_ENTROPY_CALLBACK callback = {
+        [](void* argument, uint8_t* out, uint32_t, uint32_t room, uint32_t* length, uint32_t* bits) -> int32_t {
+          auto& pieces = *static_cast<std::vector<Data>*>(argument);
+          if (pieces.empty() || pieces.front().size() > room) return 1;
+          *length = size32(pieces.front());
+          *bits = 8 * *length;
+          std::ranges::copy(pieces.front(), out);
+          pieces.erase(pieces.begin());
+          return 0;
+        }};
+    std::vector<Data> pieces = {vector.bytes("EntropyInput"), vector.bytes("Nonce")};
+    Z_CR_ENTROPY_CALLBACK given = callback;
+    given.argument = &pieces;
+    must(Z_CR_set_info(random.get(), Z_CR_INFO_ENTROPY_CALLBACK, &given));
+    must(set(random, Z_CR_INFO_DRBG_PARAMETERS,
+             Z_CR_HMAC_DRBG_PARAMETERS{Z_CR_DRBG_BUFFERED, size32(personalisation), personalisation.data(),
+                                       Z_CR_ENTROPY_KEEP}));
+    must(set(random, Z_CR_INFO_PREDICTION_RESISTANCE, Z_CR_DRBG_UNBUFFERED));
+    Data out(expected.size());
+    for (const size_t request : {0, 1}) {
+      const Data additional = vector.bytes("AdditionalInput", request);  // held, not copied
+      must(set(random, Z_CR_INFO_ADDITIONAL_INPUT, additional));
+      uint32_t length = 0;
+      must(Z_CR_random_bytes(random.get(), size32(out), out.data(), &length));
+      must(set(random, Z_CR_INFO_ADDITIONAL_INPUT, Data{}));
+    }
+    EXPECT_EQ(out, expected);
+  }
+  tracking::on_release({});
 }
 
 }  // namespace
