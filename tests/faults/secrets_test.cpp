@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <set>
 
@@ -187,10 +188,10 @@ TEST_F(Secrets, OfAGeneratedKeyAreNotReleased) {
 
 // The states of an HMAC DRBG, SP 800-90A, 10.1.2, written out with the module's HMAC. The published answer that the
 // generator must give checks the model too.
-class DrbgStates : public Secrets {
+class GeneratorStates : public Secrets {
  protected:
   struct Model {
-    const DrbgStates& test;
+    const GeneratorStates& test;
     Data k = Data(32, 0x00);
     Data v = Data(32, 0x01);
     std::vector<Data> states;
@@ -226,7 +227,7 @@ class DrbgStates : public Secrets {
   };
 };
 
-TEST_F(DrbgStates, AreWipedBeforeTheirBlocksAreReleased) {
+TEST_F(GeneratorStates, OfAnHmacDrbgAreWiped) {
   const Case vector = read_cases(project_vectors("kernel/random/hmac_drbg.rsp")).at(2);
   ASSERT_TRUE(vector.in_section("SHA-256")) << vector.where;
   const Data expected = vector.bytes("ReturnedBits");
@@ -269,6 +270,70 @@ TEST_F(DrbgStates, AreWipedBeforeTheirBlocksAreReleased) {
       must(set(random, Z_CR_INFO_ADDITIONAL_INPUT, Data{}));
     }
     EXPECT_EQ(out, expected);
+  }
+  tracking::on_release({});
+}
+
+// FIPS 180-2, 6.1.2: one block through SHA-1's compression function, from its initial value.
+std::array<uint8_t, 20> sha1_compress(const std::array<uint8_t, 64>& block) {
+  std::array<uint32_t, 5> h = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0};
+  std::array<uint32_t, 80> w{};
+  for (size_t t = 0; t < 16; ++t) {
+    w[t] = uint32_t{block[4 * t]} << 24 | uint32_t{block[4 * t + 1]} << 16 | uint32_t{block[4 * t + 2]} << 8 |
+           block[4 * t + 3];
+  }
+  for (size_t t = 16; t < 80; ++t) w[t] = std::rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+  auto [a, b, c, d, e] = h;
+  for (size_t t = 0; t < 80; ++t) {
+    const uint32_t f = t < 20 ? (b & c) | (~b & d) : t < 40 || t >= 60 ? b ^ c ^ d : (b & c) | (b & d) | (c & d);
+    const uint32_t k = t < 20 ? 0x5a827999 : t < 40 ? 0x6ed9eba1 : t < 60 ? 0x8f1bbcdc : 0xca62c1d6;
+    const uint32_t next = std::rotl(a, 5) + f + e + k + w[t];
+    e = d;
+    d = c;
+    c = std::rotl(b, 30);
+    b = a;
+    a = next;
+  }
+  const std::array<uint32_t, 5> added = {h[0] + a, h[1] + b, h[2] + c, h[3] + d, h[4] + e};
+  std::array<uint8_t, 20> out{};
+  for (size_t i = 0; i < 20; ++i) out[i] = static_cast<uint8_t>(added[i / 4] >> (24 - 8 * (i % 4)));
+  return out;
+}
+
+// FIPS 186-2, appendix 3.1, with change notice 1: w = G(XKEY), XKEY = 1 + XKEY + w mod 2^b, here with b = 160 and
+// no XSEED. The first unit is the notice's example.
+TEST_F(GeneratorStates, OfFips186AreWiped) {
+  constexpr size_t kUnits = 8;
+  Data xkey = from_hex("bd029bbe7f51960bcf9edb2b61f06f0feb5a38b6");
+  const Data key = xkey;
+  std::vector<Data> states;
+  Data modelled;
+  for (size_t step = 0; step < 2 * kUnits; ++step) {
+    std::array<uint8_t, 64> block{};
+    std::ranges::copy(xkey, block.begin());
+    const std::array<uint8_t, 20> w = sha1_compress(block);
+    unsigned carry = 1;
+    for (size_t i = xkey.size(); i-- > 0;) {
+      carry += xkey[i] + w[i];
+      xkey[i] = static_cast<uint8_t>(carry);
+      carry >>= 8;
+    }
+    states.push_back(xkey);
+    modelled.insert(modelled.end(), w.begin(), w.end());
+  }
+  ASSERT_EQ(to_hex(Data(modelled.begin(), modelled.begin() + 40)),
+            "2070b3223dba372fde1c0ffc7b2e3b498b2606143c6c18bacb0f6c55babb13788e20d737a3275116");
+
+  const std::set<Data> traces = traces_of(states);
+  tracking::on_release([&](std::span<const uint8_t> block) { expect_no_trace(traces, block); });
+  {
+    const Object random = make(Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_FIPS186);
+    must(set(random, Z_CR_INFO_RANDOM_BLOCK_SIZE, size32(key)));
+    must(Z_CR_random_seed(random.get(), key.data(), size32(key)));
+    Data out(modelled.size());
+    uint32_t length = 0;
+    must(Z_CR_random_bytes(random.get(), size32(out), out.data(), &length));
+    EXPECT_EQ(out, modelled);
   }
   tracking::on_release({});
 }
