@@ -77,6 +77,50 @@ std::vector<Data> aes_schedules(const Data& key) {
   return schedules;
 }
 
+// FIPS 46-3, appendix 1: the round keys, each as its eight groups of six bits.
+std::array<std::array<uint8_t, 8>, 16> des_round_keys(const uint8_t* key) {
+  static constexpr uint8_t kPc1[56] = {57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18, 10, 2,  59, 51, 43,
+                                       35, 27, 19, 11, 3,  60, 52, 44, 36, 63, 55, 47, 39, 31, 23, 15, 7,  62, 54,
+                                       46, 38, 30, 22, 14, 6,  61, 53, 45, 37, 29, 21, 13, 5,  28, 20, 12, 4};
+  static constexpr uint8_t kPc2[48] = {14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10, 23, 19, 12, 4,
+                                       26, 8,  16, 7,  27, 20, 13, 2,  41, 52, 31, 37, 47, 55, 30, 40,
+                                       51, 45, 33, 48, 44, 49, 39, 56, 34, 53, 46, 42, 50, 36, 29, 32};
+  static constexpr uint8_t kShifts[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1};
+  const auto key_bit = [&](int n) { return (key[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1; };
+  std::array<uint8_t, 56> cd{};
+  for (size_t i = 0; i < cd.size(); ++i) cd[i] = static_cast<uint8_t>(key_bit(kPc1[i]));
+  std::array<std::array<uint8_t, 8>, 16> keys{};
+  for (size_t round = 0; round < 16; ++round) {
+    for (int half = 0; half < 2; ++half) {
+      std::rotate(cd.begin() + 28 * half, cd.begin() + 28 * half + kShifts[round], cd.begin() + 28 * (half + 1));
+    }
+    for (size_t bit = 0; bit < 48; ++bit) {
+      keys[round][bit / 6] = static_cast<uint8_t>(keys[round][bit / 6] << 1 | cd[kPc2[bit] - 1]);
+    }
+  }
+  return keys;
+}
+
+// A round key as two words, one for the odd boxes and one for the even: the six bits of box b lie from bit 4b - 2 up,
+// with the first bit lowest, as the rounds take them from the rotated half block.
+Data des_schedule(const uint8_t* key, bool decrypting) {
+  auto keys = des_round_keys(key);
+  if (decrypting) std::ranges::reverse(keys);
+  Data bytes;
+  for (const auto& groups : keys) {
+    for (const int first_box : {1, 2}) {
+      uint32_t word = 0;
+      for (int box = first_box; box <= 8; box += 2) {
+        uint32_t reversed = 0;
+        for (int bit = 0; bit < 6; ++bit) reversed |= ((groups[box - 1] >> (5 - bit)) & 1U) << bit;
+        word |= std::rotl(reversed, 4 * box - 2);
+      }
+      for (const int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<uint8_t>(word >> shift));
+    }
+  }
+  return bytes;
+}
+
 // RFC 2104: the key, padded with zeros to the block, under ipad and opad. Only its own bytes are telling.
 std::vector<Data> hmac_pads(const Data& key) {
   std::vector<Data> pads;
@@ -119,8 +163,8 @@ void expect_no_trace(const std::set<Data>& traces, std::span<const uint8_t> bloc
   }
 }
 
-// AES keys of each length are prefixes of the one key, and password-based encryption derives its keys as the KDFs
-// do, so their outputs stand for those keys.
+// AES keys of each length, and DES keys one after another, are taken from the one key. Password-based encryption
+// derives its keys as the KDFs do, so their outputs stand for those keys.
 TEST_F(Secrets, AreWipedBeforeTheirBlocksAreReleased) {
   std::vector<Data> secrets = this->secrets();
   const Data key = secrets.front();
@@ -130,6 +174,9 @@ TEST_F(Secrets, AreWipedBeforeTheirBlocksAreReleased) {
       secrets.push_back(std::move(schedule));
     }
   }
+  for (const size_t offset : {0, 8, 16}) {
+    for (const bool decrypting : {false, true}) secrets.push_back(des_schedule(&key[offset], decrypting));
+  }
   for (const Data& hmac_key : {key, password}) {
     for (Data& pad : hmac_pads(hmac_key)) secrets.push_back(std::move(pad));
   }
@@ -138,6 +185,7 @@ TEST_F(Secrets, AreWipedBeforeTheirBlocksAreReleased) {
     const Data derived = exercise(row);
     secrets.push_back(derived);
     for (Data& schedule : aes_schedules(derived)) secrets.push_back(std::move(schedule));
+    for (const bool decrypting : {false, true}) secrets.push_back(des_schedule(derived.data(), decrypting));
   }
 
   const std::set<Data> traces = traces_of(secrets);
