@@ -13,6 +13,10 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2")
 if(VELM_SANITIZERS)
   add_compile_options(-fsanitize=${VELM_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=${VELM_SANITIZERS})
+  # clang's check of calls through function pointers needs the RTTI that the libraries go without.
+  if(VELM_SANITIZERS MATCHES undefined AND CMAKE_CXX_COMPILER_ID STREQUAL Clang)
+    add_compile_options(-fno-sanitize=function)
+  endif()
 endif()
 
 # For everything that the project compiles itself.

@@ -1,6 +1,10 @@
 // Loading the module and setting it up, and the same in reverse.
 #include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
 #include <velm/host.h>
+
+#include <cstring>
 
 #include "common/module/crypto/context.h"
 #include "common/module/dmem/heap.h"
@@ -17,6 +21,9 @@ struct velm_host {
   Owned<Z_LIB_CTX> library;
   Owned<Z_CR_CTX> context;
 
+  velm_host() = default;
+  velm_host(const velm_host&) = delete;
+  velm_host& operator=(const velm_host&) = delete;
   ~velm_host() {
     context.reset();
     if (library) interface->library_free(&host::module_data(library.get()));
@@ -58,8 +65,28 @@ void leave(velm_host* host) {
 
 #define FIND_EXPORT(module, name) function_as<decltype(&(name))>(dlsym(module, #name))
 
+// A bare name means the file of that name in the folder of this library, if there is one, so that an installed host
+// opens the module installed with it. The loader's own search cannot be relied on for that: it follows the run path of
+// the code that calls dlopen, and a sanitizer's runtime may be the one that does.
+void* open_module(const char* path) {
+  constexpr int kFlags = RTLD_NOW | RTLD_LOCAL;
+  Dl_info self{};
+  if (std::strchr(path, '/') != nullptr || dladdr(reinterpret_cast<const void*>(&velm_host_open), &self) == 0 ||
+      self.dli_fname == nullptr) {
+    return dlopen(path, kFlags);
+  }
+  const char* slash = std::strrchr(self.dli_fname, '/');
+  const size_t folder = slash != nullptr ? static_cast<size_t>(slash - self.dli_fname) + 1 : 0;
+  const size_t name = std::strlen(path);
+  char beside[PATH_MAX];
+  if (folder == 0 || folder + name >= sizeof beside) return dlopen(path, kFlags);
+  std::memcpy(beside, self.dli_fname, folder);
+  std::memcpy(beside + folder, path, name + 1);
+  return dlopen(access(beside, F_OK) == 0 ? beside : path, kFlags);
+}
+
 Status load(velm_host& host, const char* path, Z_FIPS140_TEST_DETAILS_CB progress) {
-  host.module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  host.module = open_module(path);
   if (host.module == nullptr) return Z_ERR_MODULE_LOAD_FAILED;
   const auto get_interfaces = FIND_EXPORT(host.module, Z_FIPS140_MODULE_get_supported_interfaces);
   const auto set_progress = FIND_EXPORT(host.module, Z_FIPS140_MODULE_set_test_details_cb);

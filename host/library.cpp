@@ -38,6 +38,7 @@ Status free_state(Z_RES_LIST* /*list*/, Z_RES_ITEM* entry, void** data) {
   return Z_OK;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-interfaces-global-init): of the status texts only the address, a constant, is taken
 constinit Z_RES_ITEM resources[] = {
     {.type = Z_RES_TYPE_LIBRARY, .getter = library_method},
     {.type = Z_RES_TYPE_LIBRARY, .selector = Z_RES_SELECT_STATUS_TEXTS, .data = {.object = z_com_err_str_table}},

@@ -17,14 +17,19 @@ need() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# configure PRESET: installs the preset's toolchain and what the tests need, then configures build/PRESET.
-configure() {
-  local packages=(cmake ninja-build g++ googletest python3-cryptography-vectors)
+# toolchain PRESET [PACKAGE...]: installs what builds the preset, and the packages given.
+toolchain() {
+  local packages=(cmake ninja-build g++ "${@:2}")
   case $1 in
     ppc440) packages+=(g++-powerpc-linux-gnu qemu-user) ;;
     clang) packages+=(clang) ;;
   esac
   need "${packages[@]}"
+}
+
+# configure PRESET: installs the preset's toolchain and what the tests need, then configures build/PRESET.
+configure() {
+  toolchain "$1" googletest python3-cryptography-vectors
   cmake --preset "$1" --log-level=WARNING >/dev/null
 }
 

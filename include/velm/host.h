@@ -21,8 +21,10 @@ typedef struct velm_host_options {
 } velm_host_options;
 
 /* Loads the module at module_path, which dlopen resolves, sets the mode (usually Z_FIPS140_MODE_FIPS) and makes a
- * library context and a crypto context. In a FIPS mode that runs the power-up tests; should they fail, the host still
- * opens and makes no object. A file that is missing or is not the module gives Z_ERR_MODULE_LOAD_FAILED. */
+ * library context and a crypto context. A bare name, such as "libvelm_base.so", is opened from the folder of this
+ * library when it is there, and is otherwise found as dlopen finds it; an absolute path chooses the file. In a FIPS
+ * mode that runs the power-up tests; should they fail, the host still opens and makes no object. A file that is missing
+ * or is not the module gives Z_ERR_MODULE_LOAD_FAILED. */
 Z_STATUS velm_host_open(const char* module_path, int32_t mode, velm_host** host);
 
 /* The same with options, which hold for the whole process until its last host is closed. Memory hooks other than

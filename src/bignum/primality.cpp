@@ -18,7 +18,7 @@ class MillerRabin {
     Z1_BN& odd_part = frame.take();
     Z1_BN_MONT_CTX_set_word(mont_, n, ctx);
     Z1_BN_sub(minus_one_, n, Z1_BN_value_one(), ctx);
-    twos_ = trailing_zero_bits(minus_one_);
+    twos_ = trailing_zero_bits(minus_one_);  // NOLINT(cppcoreguidelines-prefer-member-initializer): needs n - 1
     Z1_BN_rshift(odd_part, minus_one_, twos_, ctx);
     Z1_BN_gen_exp_bits(odd_part, odd_part_, ctx.dmem, ctx);
   }

@@ -78,7 +78,7 @@ Sticky Z1_BN_mod_exp_recp(Z1_BN& r, const Z1_BN& a, const Z1_BN& p, Z1_BN_RECP_C
   std::array<Z1_BN, kMaxOddPowers> table;
   for (Z1_BN& power : table) Z1_BN_init(power, ctx.dmem);
   Z1_BN_mod(table[0], a, recp.modulus, ctx);
-  Z1_BN_mod_mul_recp(x, table[0], &table[0], recp, ctx);
+  Z1_BN_mod_mul_recp(x, table[0], table.data(), recp, ctx);
   for (uint32_t i = 1; i < steps.odd_powers(); ++i) Z1_BN_mod_mul_recp(table[i], table[i - 1], &x, recp, ctx);
 
   Z1_BN_set_word(x, 1, ctx);

@@ -114,7 +114,7 @@ Status name_implementation(const TestRun& run, const CheckRandom& random, Report
   const char* name = nullptr;
   TRY(encrypt_object_init(run, vectors::kats.front(), random, probe));
   if (!failed(Z_CR_get_info(probe.object.get(), Z_CR_INFO_IMPLEMENTATION_NAME, &name))) {
-    std::snprintf(text.data(), text.size(), "Impl: %s", name);
+    (void)std::snprintf(text.data(), text.size(), "Impl: %s", name);  // a longer name is cut
   }
   return Z_OK;
 }
@@ -127,7 +127,7 @@ Status run_powers(const TestRun& run, ReportName& implementation) {
   int number = 0;
   for (const PowerAnswer& answer : vectors::kats) {
     ReportName name = {};
-    std::snprintf(name.data(), name.size(), "Test %d: Keysize %d bits", number++, static_cast<int>(answer.bits));
+    (void)std::snprintf(name.data(), name.size(), "Test %d: Keysize %d bits", number++, static_cast<int>(answer.bits));
     TRY(run.progress.before(Z_CR_ID_RSA, name.data()));
     TRY(check_power(run, answer, random));
     TRY(run.progress.after(Z_CR_ID_RSA, name.data(), Z_OK));
@@ -148,6 +148,7 @@ Status rsa_short_test(const TestRun& run) {
   TRY(Z_PKEY_set_info(private_key.get(), Z_PKEY_INFO_NUM_PRIMES, &kPrimes));
   TRY(load_key(private_key.get(), signing.key));
   TRY(new_key(run.library, Z_PKEY_TYPE_RSA, vectors::rsa_1024_public, public_key));
+  // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the analyser does not see the constant in vectors.cpp
   TRY(run.progress.step(signing.id, signing.name, [&] { return rsa_signing_check(run, private_key.get(), signing); }));
 
   const auto pairwise = [&](int32_t id, const char* name, int32_t encryption_id = Z_CR_ID_UNKNOWN) {

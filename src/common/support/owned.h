@@ -11,6 +11,8 @@ class Owned {
  public:
   Owned() = default;
   explicit Owned(T* object) : object_(object) {}
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
   Owned(Owned&& other) noexcept : object_(other.release()) {}
   Owned& operator=(Owned&& other) noexcept {
     reset(other.release());

@@ -34,7 +34,7 @@ inline bool equal_secrets(Bytes a, Bytes b) {
 // A plain record that is wiped on every way out of its scope.
 template <class Record>
 struct Wiped : Record {
-  Wiped() : Record{} {}
+  Wiped() : Record{} {}  // NOLINT(clang-analyzer-optin.cplusplus.UninitializedObject): Record{} zeroes every member
   explicit Wiped(const Record& record) : Record(record) {}
   Wiped(const Wiped&) = delete;
   Wiped& operator=(const Wiped&) = delete;

@@ -15,10 +15,14 @@ bool SeedFile::read(const char* path) {
   if (stat(path, &record_) != 0 || failed(buffer_.allocate(kMaxContentSize))) return false;
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
-  std::setvbuf(file, nullptr, _IONBF, 0);  // libc would read ahead, into a buffer that it does not wipe
+  // libc would read ahead, into a buffer that it does not wipe.
+  if (std::setvbuf(file, nullptr, _IONBF, 0) != 0) {
+    (void)std::fclose(file);
+    return false;
+  }
   content_ = {buffer_.data(), std::fread(buffer_.data(), 1, buffer_.size(), file)};
   const bool read_well = std::ferror(file) == 0;
-  std::fclose(file);
+  (void)std::fclose(file);  // nothing was written, so closing cannot lose anything
   return read_well;
 }
 

@@ -1,4 +1,6 @@
 // HMAC, RFC 2104, as a digest method that wraps another.
+#include <algorithm>
+
 #include "common/support/endian.h"
 #include "common/support/oid.h"
 #include "common/support/owned.h"
@@ -70,7 +72,13 @@ LayerStatus export_state(const Hmac& hmac, uint8_t* out, uint32_t& length) {
   uint32_t running = 0;
   uint32_t pad_size = 0;
   TRY(Z1_DGST_CTX_get_state(hmac.inner.get(), {}, &running));
-  if (hmac.keyed) TRY(Z1_DGST_CTX_get_state(hmac.inner_pad.get(), {}, &pad_size));
+  if (hmac.keyed) {
+    // An imported state may have left the two pads holding different numbers of bytes: S must fit the longer.
+    uint32_t outer_size = 0;
+    TRY(Z1_DGST_CTX_get_state(hmac.inner_pad.get(), {}, &pad_size));
+    TRY(Z1_DGST_CTX_get_state(hmac.outer_pad.get(), {}, &outer_size));
+    pad_size = std::max(pad_size, outer_size);
+  }
   pad_size = ceil_div(pad_size, kPadStateUnit) * kPadStateUnit;
   length = running + kSizesLength + hmac.block_size() + 2 * pad_size;
   if (out == nullptr) return LayerStatus::kOk;

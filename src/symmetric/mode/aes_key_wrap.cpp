@@ -132,7 +132,7 @@ constexpr Z1_KW_METH kAesKeyWrap = {
     .ctrl = z0_x9_102_aeskw_ctrl,
     .cleanup = z0_x9_102_aeskw_cleanup,
     .block_size = Block16::kSize,
-    .state_size = sizeof(State),
+    .state_size = sizeof(State),  // NOLINT(bugprone-sizeof-expression): the state is the pointer itself
     .flags = Z1_KW_METH::kOverAes,
 };
 

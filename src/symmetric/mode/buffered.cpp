@@ -9,11 +9,17 @@ namespace velm {
 namespace {
 
 constexpr StateWord z2_state_ctx[] = {
-    state_integer(VELM_FIELD(Z2_CIPH_CTX, key_flags), 1), state_integer(VELM_FIELD(Z2_CIPH_CTX, flags), 1),
-    state_integer(VELM_FIELD(Z2_CIPH_CTX, limit), 1),     state_integer(VELM_FIELD(Z2_CIPH_CTX, hold_back), 1),
-    state_bytes(VELM_FIELD(Z2_CIPH_CTX, hook)),           state_bytes(VELM_FIELD(Z2_CIPH_CTX, hook_argument)),
-    state_integer(VELM_FIELD(Z2_CIPH_CTX, held.size), 4), state_integer(VELM_FIELD(Z2_CIPH_CTX, block_size), 4),
-    state_bytes(VELM_FIELD(Z2_CIPH_CTX, held.data)),      kStateEnd,
+    state_integer(VELM_FIELD(Z2_CIPH_CTX, key_flags), 1),
+    state_integer(VELM_FIELD(Z2_CIPH_CTX, flags), 1),
+    state_integer(VELM_FIELD(Z2_CIPH_CTX, limit), 1),
+    state_integer(VELM_FIELD(Z2_CIPH_CTX, hold_back), 1),
+    state_bytes(VELM_FIELD(Z2_CIPH_CTX, hook)),
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the pointer's own bytes, for a copy within the process
+    state_bytes(VELM_FIELD(Z2_CIPH_CTX, hook_argument)),
+    state_integer(VELM_FIELD(Z2_CIPH_CTX, held.size), 4),
+    state_integer(VELM_FIELD(Z2_CIPH_CTX, block_size), 4),
+    state_bytes(VELM_FIELD(Z2_CIPH_CTX, held.data)),
+    kStateEnd,
 };
 
 bool pads(const Z2_CIPH_CTX& ctx) { return (ctx.flags & Z2_CIPH_CTX::kPads) != 0; }

@@ -60,5 +60,39 @@ TEST_F(HmacContext, ImportsOnlyAWholeStateOfItsOwnAlgorithm) {
   EXPECT_EQ(carry_state(over(&kSha512Fast).get(), over(&kSha256Fast).get()), LayerStatus::kBadLength);
 }
 
+TEST_F(HmacContext, ExportsAStateWhosePadsHoldDifferentNumbersOfBytes) {
+  const Owned<Z1_DGST_CTX> source = over(&kSha1Fast);
+  ASSERT_OK(Z1_DGST_CTX_set_key(source.get(), from_text("Jefe")));
+  uint32_t size = 0;
+  ASSERT_OK(Z1_DGST_CTX_get_state(source.get(), {}, &size));
+  Data state(size);
+  ASSERT_OK(Z1_DGST_CTX_get_state(source.get(), state, nullptr));
+
+  // running hash (20 + 8), B, L, S, K0 (64), then each pad: SHA-1's chaining value, its count and the bytes it holds.
+  constexpr size_t kRunning = 28, kPads = kRunning + 6 + 64, kPad = 28, kWide = 40;
+  ASSERT_EQ(size, kPads + 2 * 32);
+  Data crafted(state.begin(), state.begin() + kPads);
+  crafted[kRunning + 5] = kWide;
+  const Data inner(state.begin() + kPads, state.begin() + kPads + kPad);
+  Data outer(state.begin() + kPads + 32, state.begin() + kPads + 32 + kPad);
+  uint64_t count = 0;  // of the one block that each pad has absorbed, in bytes or bits
+  for (size_t i = kPad - 8; i < kPad; ++i) count = count << 8 | outer[i];
+  count += count / 64 * 10;  // and ten bytes more, which it holds
+  for (size_t i = kPad; i-- > kPad - 8; count >>= 8) outer[i] = static_cast<uint8_t>(count);
+  crafted = crafted + inner + Data(kWide - kPad) + outer + pattern(10) + Data(kWide - kPad - 10);
+
+  const Owned<Z1_DGST_CTX> target = over(&kSha1Small);
+  ASSERT_OK(Z1_DGST_CTX_set_state(target.get(), crafted, nullptr));
+  ASSERT_OK(Z1_DGST_CTX_get_state(target.get(), {}, &size));
+  Data again(size);
+  ASSERT_OK(Z1_DGST_CTX_get_state(target.get(), again, nullptr)) << "the size asked for must hold the state";
+  const Owned<Z1_DGST_CTX> copy = over(&kSha1Fast);
+  ASSERT_OK(Z1_DGST_CTX_set_state(copy.get(), again, nullptr));
+  Data other(20);
+  ASSERT_OK(Z1_DGST_CTX_final(target.get(), out.data()));
+  ASSERT_OK(Z1_DGST_CTX_final(copy.get(), other.data()));
+  EXPECT_EQ(other, out);
+}
+
 }  // namespace
 }  // namespace velm::test

@@ -22,8 +22,8 @@ class Call {
 
   Call& check(bool holds, Status code, int32_t reason, int32_t line = __builtin_LINE()) {
     if (failed(status_) || holds) return *this;
-    status_ =
-        Z_ERR_INFO_log_error(file_ != nullptr ? object_->error_info : nullptr, code, reason, 0, function_, file_, line);
+    status_ = code;
+    Z_ERR_INFO_log_error(file_ != nullptr ? object_->error_info : nullptr, code, reason, 0, function_, file_, line);
     return *this;
   }
 

@@ -53,7 +53,10 @@ constexpr uint32_t kNamedFlags = [] {
 constexpr std::string_view kSeparator = "|";
 
 const Name* first_beginning_with(std::span<const Name> names, std::string_view text) {
-  const auto found = std::ranges::find_if(names, [&](const Name& name) { return name.text.starts_with(text); });
+  // Compared by hand: string_view's own test may keep a throwing path, and the module links no C++ runtime.
+  const auto found = std::ranges::find_if(names, [&](const Name& name) {
+    return name.text.size() >= text.size() && std::equal(text.begin(), text.end(), name.text.begin());
+  });
   return found != names.end() ? &*found : nullptr;
 }
 

@@ -37,6 +37,8 @@ void destroy(T* object, Z_DMEM* mem = hook_memory()) {
 class Buffer {
  public:
   Buffer() = default;
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
   Buffer(Buffer&& other) noexcept { swap(other); }
   Buffer& operator=(Buffer&& other) noexcept {
     Buffer(std::move(other)).swap(*this);

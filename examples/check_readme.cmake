@@ -1,0 +1,16 @@
+# Fails unless the first C block of README is EXAMPLE, line for line, so that the README shows code that builds.
+cmake_minimum_required(VERSION 3.25)
+
+file(READ ${README} readme)
+file(READ ${EXAMPLE} example)
+string(FIND "${readme}" "```c\n" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "${README} has no C block")
+endif()
+math(EXPR start "${start} + 5")
+string(SUBSTRING "${readme}" ${start} -1 rest)
+string(FIND "${rest}" "```\n" end)
+string(SUBSTRING "${rest}" 0 ${end} block)
+if(NOT block STREQUAL example)
+  message(FATAL_ERROR "The C block of ${README} is not ${EXAMPLE}")
+endif()
