@@ -287,6 +287,7 @@ TEST_F(GeneratorStates, OfAnHmacDrbgAreWiped) {
     modelled = model.generate(vector.bytes("AdditionalInput", request), expected.size());
   ASSERT_EQ(modelled, expected);
 
+  model.states.push_back(vector.bytes("EntropyInput"));
   const std::set<Data> traces = traces_of(model.states);
   tracking::on_release([&](std::span<const uint8_t> block) { expect_no_trace(traces, block); });
   {
@@ -354,7 +355,7 @@ TEST_F(GeneratorStates, OfFips186AreWiped) {
   constexpr size_t kUnits = 8;
   Data xkey = from_hex("bd029bbe7f51960bcf9edb2b61f06f0feb5a38b6");
   const Data key = xkey;
-  std::vector<Data> states;
+  std::vector<Data> states = {key};
   Data modelled;
   for (size_t step = 0; step < 2 * kUnits; ++step) {
     std::array<uint8_t, 64> block{};
