@@ -11,14 +11,14 @@ namespace {
 using Memory = EveryRow;
 using List = std::unique_ptr<Z_EITEMS, Free>;
 
-// Refuses the first allocation of a run, then the second, and so on; later ones, which only long operations reach,
-// ever more thinly. A run must fail, or give what the run before them gave with nothing refused, and leave no block.
+// Refuses the first allocation of a run, then the second, and so on; with `sampled`, later ones ever more thinly. A run
+// must fail, or give what a run that was refused nothing gave, and leave no block.
 template <class Run>
-void starve_each(size_t thinning, Run run) {
+void starve_each(bool sampled, Run run) {
   const Data expected = run();
   const size_t live = tracking::live_blocks();
   bool refused = true;
-  for (size_t nth = 0; refused; nth += 1 + nth / thinning) {
+  for (size_t nth = 0; refused; nth += 1 + (sampled ? nth / 16 : 0)) {
     SCOPED_TRACE(testing::Message() << "allocation " << nth);
     std::optional<Data> result;
     tracking::fail_allocation(nth);
@@ -36,8 +36,9 @@ void starve_each(size_t thinning, Run run) {
 TEST_F(Memory, MayRunOutAtAnyAllocation) {
   for (const Row& row : rows()) {
     SCOPED_TRACE(testing::Message() << "id " << row.id);
-    const bool slow = row.type == Z_CR_TYPE_KEYGEN || row.type == Z_CR_TYPE_PARAMGEN || row.type == Z_CR_TYPE_SIGNATURE;
-    ASSERT_NO_FATAL_FAILURE(starve_each(slow ? 16 : 256, [&] { return exercise(row); }));
+    // A long generation makes thousands of allocations.
+    const bool generation = row.type == Z_CR_TYPE_KEYGEN || row.type == Z_CR_TYPE_PARAMGEN;
+    ASSERT_NO_FATAL_FAILURE(starve_each(generation, [&] { return exercise(row); }));
   }
 }
 
@@ -78,7 +79,7 @@ Data private_key_round_trip() {
   return read;
 }
 
-TEST_F(Memory, MayRunOutInBerEncodingAndDecoding) { starve_each(256, private_key_round_trip); }
+TEST_F(Memory, MayRunOutInBerEncodingAndDecoding) { starve_each(false, private_key_round_trip); }
 
 }  // namespace
 }  // namespace velm::test
