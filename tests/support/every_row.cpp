@@ -179,17 +179,20 @@ Data EveryRow::run_random(const Row& row) const {
 }
 
 Data EveryRow::run_signature(const Row& row) const {
-  const Key key = named(row.id, "DSA") ? dsa_key() : rsa_key();
-  const Object signer = make(row.type, row.id, Z_CR_SUB_SIGN);
-  const Object verifier = make(row.type, row.id, Z_CR_SUB_VERIFY);
+  return sign_and_verify(row.id, named(row.id, "DSA") ? dsa_key() : rsa_key());
+}
+
+Data EveryRow::sign_and_verify(int32_t id, const Key& key) const {
+  const Object signer = make(Z_CR_TYPE_SIGNATURE, id, Z_CR_SUB_SIGN);
+  const Object verifier = make(Z_CR_TYPE_SIGNATURE, id, Z_CR_SUB_VERIFY);
   must(Z_CR_sign_init(signer.get(), key.get()));
   must(Z_CR_verify_init(verifier.get(), key.get()));
 
   // What a plain scheme signs must have the length of its digest.
   const std::map<int32_t, size_t> sizes = {
       {Z_CR_ID_RSA_PSS_SHA224, 28}, {Z_CR_ID_RSA_PSS, 32}, {Z_CR_ID_RSA_PSS_SHA384, 48}, {Z_CR_ID_RSA_PSS_SHA512, 64}};
-  Data data = pattern(sizes.contains(row.id) ? sizes.at(row.id) : 20);
-  if (row.id == Z_CR_ID_RSA_PKCS1 || row.id == Z_CR_ID_RSA_X931) {
+  Data data = pattern(sizes.contains(id) ? sizes.at(id) : 20);
+  if (id == Z_CR_ID_RSA_PKCS1 || id == Z_CR_ID_RSA_X931) {
     const Object digest = make(Z_CR_TYPE_DIGEST, Z_CR_ID_SHA1);
     must(Z_CR_set_info(signer.get(), Z_CR_INFO_SIGNATURE_DIGEST, digest.get()));
     must(Z_CR_set_info(verifier.get(), Z_CR_INFO_SIGNATURE_DIGEST, digest.get()));
@@ -201,7 +204,7 @@ Data EveryRow::run_signature(const Row& row) const {
     EXPECT_EQ(result, expected);
     data.back() ^= 1;
   }
-  return named(row.id, "PSS") || named(row.id, "DSA") ? Data{} : signature;
+  return named(id, "PSS") || named(id, "DSA") ? Data{} : signature;
 }
 
 // The row is one half of the round trip.
@@ -249,6 +252,9 @@ Key EveryRow::generate(const Row& row) const {
   }
   must((of_keys ? Z_CR_generate_key : Z_CR_generate_parameter)(generator.get(), &filled));
   EXPECT_EQ(Z_PKEY_get_num_bits(filled), 1024U);
+  // A pair whose halves do not match is a wrong result, even where it comes with Z_OK.
+  if (of_keys && type != Z_PKEY_TYPE_DH)
+    sign_and_verify(type == Z_PKEY_TYPE_RSA ? Z_CR_ID_RSA_PKCS1 : Z_CR_ID_DSA, key);
   return key;
 }
 

@@ -35,6 +35,7 @@ class EveryRow : public ApiTest {
   Data run_key_wrap(const Row& row) const;
   Data run_random(const Row& row) const;
   Data run_signature(const Row& row) const;
+  Data sign_and_verify(int32_t id, const Key& key) const;
   Data run_asym(const Row& row) const;
   void run_exchange() const;
 
