@@ -47,7 +47,7 @@ std::vector<Data> aes_schedules(const Data& key) {
   for (size_t i = nk; i < w.size(); ++i) {
     Word t = w[i - 1];
     if (i % nk == 0) {
-      std::ranges::rotate(t, t.begin() + 1);
+      std::rotate(t.begin(), t.begin() + 1, t.end());
       for (uint8_t& b : t) b = substitute(b);
       t[0] ^= rcon;
       rcon = multiply(rcon, 2);
