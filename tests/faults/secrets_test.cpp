@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <numeric>
 #include <set>
 
 #include <velm/random_info.h>
@@ -121,6 +122,27 @@ Data des_schedule(const uint8_t* key, bool decrypting) {
   return bytes;
 }
 
+// RC4's permutation after its key schedule, and after the bytes of one round trip's message.
+std::vector<Data> rc4_states(const Data& key, size_t message) {
+  Data s(256);
+  std::iota(s.begin(), s.end(), uint8_t{0});
+  uint8_t j = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    j = static_cast<uint8_t>(j + s[i] + key[i % key.size()]);
+    std::swap(s[i], s[j]);
+  }
+  std::vector<Data> states = {s};
+  uint8_t i = 0;
+  j = 0;
+  for (size_t n = 0; n < message; ++n) {
+    i = static_cast<uint8_t>(i + 1);
+    j = static_cast<uint8_t>(j + s[i]);
+    std::swap(s[i], s[j]);
+  }
+  states.push_back(s);
+  return states;
+}
+
 // RFC 2104: the key, padded with zeros to the block, under ipad and opad. Only its own bytes are telling.
 std::vector<Data> hmac_pads(const Data& key) {
   std::vector<Data> pads;
@@ -163,8 +185,8 @@ void expect_no_trace(const std::set<Data>& traces, std::span<const uint8_t> bloc
   }
 }
 
-// AES keys of each length, and DES keys one after another, are taken from the one key. Password-based encryption
-// derives its keys as the KDFs do, so their outputs stand for those keys.
+// AES and RC4 keys of each length, and DES keys one after another, are taken from the one key. Password-based
+// encryption derives its keys as the KDFs do, so their outputs stand for those keys.
 TEST_F(Secrets, AreWipedBeforeTheirBlocksAreReleased) {
   std::vector<Data> secrets = this->secrets();
   const Data key = secrets.front();
@@ -176,6 +198,11 @@ TEST_F(Secrets, AreWipedBeforeTheirBlocksAreReleased) {
   }
   for (const size_t offset : {0, 8, 16}) {
     for (const bool decrypting : {false, true}) secrets.push_back(des_schedule(&key[offset], decrypting));
+  }
+  for (const size_t size : {5, 16}) {
+    for (Data& state : rc4_states(Data(key.begin(), key.begin() + static_cast<ptrdiff_t>(size)), 32)) {
+      secrets.push_back(std::move(state));
+    }
   }
   for (const Data& hmac_key : {key, password}) {
     for (Data& pad : hmac_pads(hmac_key)) secrets.push_back(std::move(pad));
