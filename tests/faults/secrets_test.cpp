@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <numeric>
-#include <set>
+#include <unordered_set>
 
 #include <velm/random_info.h>
 
@@ -13,7 +13,6 @@
 namespace velm::test {
 namespace {
 
-using Secrets = EveryRow;
 using Word = std::array<uint8_t, 4>;
 
 // GF(2^8) modulo x^8 + x^4 + x^3 + x + 1, FIPS 197, 4.2.
@@ -153,20 +152,29 @@ std::vector<Data> hmac_pads(const Data& key) {
   return pads;
 }
 
+// Runs of eight bytes, read as one number in the order of this machine.
+using Traces = std::unordered_set<uint64_t>;
+constexpr size_t kRun = sizeof(uint64_t);
+
+uint64_t run_at(const uint8_t* bytes) {
+  uint64_t run = 0;
+  std::memcpy(&run, bytes, kRun);
+  return run;
+}
+
 // Every run of eight bytes of a secret: as it stands, reversed, and as 32-bit words of the other byte order.
-std::set<Data> traces_of(const std::vector<Data>& secrets) {
-  constexpr size_t kRun = 8;
-  std::set<Data> traces;
+Traces traces_of(const std::vector<Data>& secrets) {
+  Traces traces;
   for (const Data& secret : secrets) {
     for (auto first = secret.begin(); first + kRun <= secret.end(); ++first) {
       Data run(first, first + kRun);
-      traces.insert(run);
+      traces.insert(run_at(run.data()));
       std::ranges::reverse(run);
-      traces.insert(run);
+      traces.insert(run_at(run.data()));
       std::rotate(run.begin(), run.begin() + kRun / 2, run.end());
-      traces.insert(run);
+      traces.insert(run_at(run.data()));
       std::ranges::reverse(run);
-      traces.insert(run);
+      traces.insert(run_at(run.data()));
     }
   }
   return traces;
@@ -176,18 +184,20 @@ bool blank(std::span<const uint8_t> block) {
   return block.empty() || (block[0] == 0 && std::memcmp(block.data(), block.data() + 1, block.size() - 1) == 0);
 }
 
-void expect_no_trace(const std::set<Data>& traces, std::span<const uint8_t> block) {
+void expect_no_trace(const Traces& traces, std::span<const uint8_t> block) {
   if (blank(block)) return;
-  const size_t run = traces.begin()->size();
-  for (size_t i = 0; i + run <= block.size(); ++i) {
-    ASSERT_FALSE(traces.contains(Data(&block[i], &block[i] + run)))
-        << "in a block of " << block.size() << ": " << to_hex(std::span(&block[i], run));
+  for (size_t i = 0; i + kRun <= block.size(); ++i) {
+    ASSERT_FALSE(traces.contains(run_at(&block[i])))
+        << "in a block of " << block.size() << ": " << to_hex(std::span(&block[i], kRun));
   }
 }
 
-// AES and RC4 keys of each length, and DES keys one after another, are taken from the one key. Password-based
-// encryption derives its keys as the KDFs do, so their outputs stand for those keys.
-TEST_F(Secrets, AreWipedBeforeTheirBlocksAreReleased) {
+class Secrets : public EveryRow {
+ protected:
+  Traces traces_of_every_secret() const;
+};
+
+Traces Secrets::traces_of_every_secret() const {
   std::vector<Data> secrets = this->secrets();
   const Data key = secrets.front();
   const Data password = secrets[1];
@@ -214,8 +224,11 @@ TEST_F(Secrets, AreWipedBeforeTheirBlocksAreReleased) {
     for (Data& schedule : aes_schedules(derived)) secrets.push_back(std::move(schedule));
     for (const bool decrypting : {false, true}) secrets.push_back(des_schedule(derived.data(), decrypting));
   }
+  return traces_of(secrets);
+}
 
-  const std::set<Data> traces = traces_of(secrets);
+TEST_F(Secrets, AreWipedBeforeTheirBlocksAreReleased) {
+  const Traces traces = traces_of_every_secret();
   size_t blocks = 0;
   tracking::on_release([&](std::span<const uint8_t> block) {
     ++blocks;
@@ -224,6 +237,24 @@ TEST_F(Secrets, AreWipedBeforeTheirBlocksAreReleased) {
   for (const Row& row : rows()) exercise(row);
   tracking::on_release({});
   EXPECT_GT(blocks, rows().size());
+}
+
+// The ways out of a failure are the ones that forget to wipe. Generations, which are long, are left out.
+TEST_F(Secrets, AreWipedWhereAnAllocationFails) {
+  const Traces traces = traces_of_every_secret();
+  tracking::on_release([&](std::span<const uint8_t> block) { expect_no_trace(traces, block); });
+  for (const Row& row : rows()) {
+    if (row.type == Z_CR_TYPE_KEYGEN || row.type == Z_CR_TYPE_PARAMGEN) continue;
+    for (size_t nth = 0;; ++nth) {
+      tracking::fail_allocation(nth);
+      try {
+        exercise(row);
+      } catch (const std::runtime_error&) {
+      }
+      if (!tracking::stop_failing()) break;
+    }
+  }
+  tracking::on_release({});
 }
 
 std::vector<Data> private_values(const Key& key) {
@@ -255,7 +286,7 @@ TEST_F(Secrets, OfAGeneratedKeyAreNotReleased) {
     key.reset();
     tracking::on_release({});
     ASSERT_FALSE(values.empty());
-    const std::set<Data> traces = traces_of(values);
+    const Traces traces = traces_of(values);
     for (const Data& block : released) expect_no_trace(traces, block);
     EXPECT_FALSE(released.empty());
   }
@@ -315,7 +346,7 @@ TEST_F(GeneratorStates, OfAnHmacDrbgAreWiped) {
   ASSERT_EQ(modelled, expected);
 
   model.states.push_back(vector.bytes("EntropyInput"));
-  const std::set<Data> traces = traces_of(model.states);
+  const Traces traces = traces_of(model.states);
   tracking::on_release([&](std::span<const uint8_t> block) { expect_no_trace(traces, block); });
   {
     const Object random = make(Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_HMAC_SHA256);
@@ -400,7 +431,7 @@ TEST_F(GeneratorStates, OfFips186AreWiped) {
   ASSERT_EQ(to_hex(Data(modelled.begin(), modelled.begin() + 40)),
             "2070b3223dba372fde1c0ffc7b2e3b498b2606143c6c18bacb0f6c55babb13788e20d737a3275116");
 
-  const std::set<Data> traces = traces_of(states);
+  const Traces traces = traces_of(states);
   tracking::on_release([&](std::span<const uint8_t> block) { expect_no_trace(traces, block); });
   {
     const Object random = make(Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_FIPS186);
