@@ -41,7 +41,8 @@ class Threads : public EveryRow {
   }
 };
 
-bool slow(const Z_FIPS140_ALGORITHM& row) { return row.type == Z_CR_TYPE_KEYGEN || row.type == Z_CR_TYPE_PARAMGEN; }
+// Key generations stay in, as they draw on the shared default random object; parameter generations take long.
+bool slow(const Z_FIPS140_ALGORITHM& row) { return row.type == Z_CR_TYPE_PARAMGEN; }
 
 // The first object of the FIPS mode, and the first use of the default random object, are made by eight threads at once.
 TEST_F(Threads, ShareAContextFromAColdStart) {
