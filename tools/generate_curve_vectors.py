@@ -44,6 +44,26 @@ def multiple_cases(curve):
         yield case(K=k, GX=gx, GY=gy, QX=qx, QY=qy)
 
 
+# The comb shapes that no stored table has, as the curve test builds tables of them: (width, multipliers), three rows.
+SHAPES = [(3, (1, 3, 4)), (2, (1,)), (6, (1, 3, 4, 5, 7, 9, 11, 12, 13, 15, 16, 17, 19, 20, 21, 23, 25, 27, 28, 29, 31)),
+          (4, (1,))]
+SHAPE_ROWS = 3
+
+
+def shape_scalars(width, multipliers):
+    """The multiples that the entries of such a table hold, and the scalars that the test multiplies by."""
+    reach = 1 << (width * SHAPE_ROWS)
+    entries = {e << (width * row) for row in range(SHAPE_ROWS) for e in multipliers} | {reach}
+    return entries | {1, 2, reach // 2 - 1, reach - 1, 0x2D5 % reach, 0x3F % reach}
+
+
+def shape_cases(curve):
+    digits = 2 * curve.size
+    for k in sorted(set().union(*(shape_scalars(*shape) for shape in SHAPES))):
+        x, y = curve.multiply(k, curve.g)
+        yield f"K = {k:x}\nGX = {x:0{digits}x}\nGY = {y:0{digits}x}\n\n"
+
+
 def write(file, cases):
     sections = "".join(f"[P-{curve.bits}]\n\n" + "".join(cases(curve)) for curve in CURVES)
     (OUTPUT / file).write_text(f"# Made by tools/{Path(__file__).name}.\n\n{sections}".rstrip() + "\n")
@@ -52,3 +72,4 @@ def write(file, cases):
 if __name__ == "__main__":
     write("field.rsp", field_cases)
     write("multiples.rsp", multiple_cases)
+    write("shapes.rsp", shape_cases)

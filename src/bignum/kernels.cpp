@@ -12,6 +12,9 @@ constexpr size_t kUnrolledLimbs = 16;
 
 constexpr bool is_unrolled(size_t words) { return words <= kUnrolledLimbs * kLimbWords<NativeLimb>; }
 
+// A square forms about half the products of a multiplication, so its straight-line code may cover twice the length.
+constexpr bool is_square_unrolled(size_t words) { return is_unrolled(words / 2); }
+
 // With the products of the low and of the high halves in r, adds the middle term: their sum, plus or minus the product
 // of the halves' differences, which is in t[0 .. n). t[n .. 2n) is overwritten.
 void add_middle_term(uint32_t* r, uint32_t* t, uint32_t n, bool subtract) {
@@ -44,7 +47,7 @@ void z0_bn_mul_rec_words(uint32_t* r, const uint32_t* a, const uint32_t* b, uint
 
 template <uint32_t kWords>
 void z0_bn_sqr_rec_words(uint32_t* r, const uint32_t* a, uint32_t /*n*/, uint32_t* t) {
-  if constexpr (is_unrolled(kWords)) {
+  if constexpr (is_square_unrolled(kWords)) {
     scanning::square_unrolled<NativeLimb, kWords>(r, a);
   } else {
     constexpr uint32_t kHalf = kWords / 2;

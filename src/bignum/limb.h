@@ -49,21 +49,37 @@ VELM_INLINE constexpr Wide<Limb> join(Limb high, Limb low) {
   return Wide<Limb>{high} << kLimbBits<Limb> | low;
 }
 
-// a + b + carry and a - b - borrow. The last argument, 0 or 1, becomes the one for the next limb.
+// a + b + carry and a - b - borrow. The last argument, 0 or 1, becomes the one for the next limb. For a word the
+// compiler finds it at the top of a double word, in the processor's carry bit; for a wider limb, in the flags of its
+// overflow checks.
 template <class Limb>
 VELM_INLINE inline Limb add_with_carry(Limb a, Limb b, Limb& carry) {
-  const Limb partial = a + b;
-  const Limb sum = partial + carry;
-  carry = Limb{partial < b} + Limb{sum < partial};
-  return sum;
+  if constexpr (kLimbWords<Limb> == 1) {
+    const Wide<Limb> sum = Wide<Limb>{a} + b + carry;
+    carry = high_half<Limb>(sum);
+    return static_cast<Limb>(sum);
+  } else {
+    Limb sum = 0;
+    const bool first = __builtin_add_overflow(a, b, &sum);
+    const bool second = __builtin_add_overflow(sum, carry, &sum);
+    carry = Limb{first || second};
+    return sum;
+  }
 }
 
 template <class Limb>
 VELM_INLINE inline Limb subtract_with_borrow(Limb a, Limb b, Limb& borrow) {
-  const Limb partial = a - b;
-  const Limb difference = partial - borrow;
-  borrow = Limb{a < b} + Limb{partial < borrow};
-  return difference;
+  if constexpr (kLimbWords<Limb> == 1) {
+    const Wide<Limb> difference = Wide<Limb>{a} - b - borrow;
+    borrow = high_half<Limb>(difference) >> (kLimbBits<Limb> - 1);
+    return static_cast<Limb>(difference);
+  } else {
+    Limb difference = 0;
+    const bool first = __builtin_sub_overflow(a, b, &difference);
+    const bool second = __builtin_sub_overflow(difference, borrow, &difference);
+    borrow = Limb{first || second};
+    return difference;
+  }
 }
 
 // A word array read and written a limb at a time.

@@ -26,9 +26,11 @@ VELM_INLINE inline Limb limb_at(const uint32_t* a) {
   }
 }
 
-// Straight-line code for r = a * b.
+// Straight-line code for r = a * b. r overlaps neither operand, so the compiler need not read the operands again after
+// each limb of r is stored.
 template <class Limb, size_t kWords>
-VELM_INLINE inline void multiply_unrolled(uint32_t* r, const uint32_t* a, const uint32_t* b) {
+VELM_INLINE inline void multiply_unrolled(uint32_t* __restrict r, const uint32_t* __restrict a,
+                                          const uint32_t* __restrict b) {
   constexpr size_t kLimbs = ceil_div(kWords, kLimbWords<Limb>);
   Column<Limb> column;
   unroll<2 * kWords / kLimbWords<Limb>>([&](auto k) VELM_INLINE {
@@ -41,9 +43,9 @@ VELM_INLINE inline void multiply_unrolled(uint32_t* r, const uint32_t* a, const 
   });
 }
 
-// Straight-line code for r = a * a. Each cross product is formed once and counted twice.
+// Straight-line code for r = a * a, which r does not overlap. Each cross product is formed once and counted twice.
 template <class Limb, size_t kWords>
-VELM_INLINE inline void square_unrolled(uint32_t* r, const uint32_t* a) {
+VELM_INLINE inline void square_unrolled(uint32_t* __restrict r, const uint32_t* __restrict a) {
   constexpr size_t kLimbs = ceil_div(kWords, kLimbWords<Limb>);
   Column<Limb> column;
   unroll<2 * kWords / kLimbWords<Limb>>([&](auto k) VELM_INLINE {
@@ -68,28 +70,39 @@ VELM_INLINE inline void square_unrolled(uint32_t* r, const uint32_t* a) {
 // is limb i of the sum of all that comes before row i.
 template <size_t kRows, class Limb, class Multiplier>
 VELM_INLINE inline Limb add_strip(Limbs<Limb> r, ConstLimbs<Limb> a, size_t n, Limb carry, Multiplier multiplier) {
-  // Each column is first summed on its own, so that it need not wait for the carry of the one before.
+  // With wide limbs each column is first summed on its own, so that it need not wait for the carry of the one before.
+  // With word limbs the extra additions cost more than the wait.
+  constexpr bool kOwnColumns = kLimbWords<Limb> != 1;
   std::array<Limb, kRows> w;
   Column<Limb> column;
+  Column<Limb> own;
+  const auto begin_column = [&](size_t i) VELM_INLINE -> Column<Limb>& {
+    if constexpr (kOwnColumns) return own = Column<Limb>(r[i]);
+    column.add(r[i]);
+    return column;
+  };
+  const auto end_column = [&]() VELM_INLINE {
+    if constexpr (kOwnColumns) column.add(own);
+  };
   unroll<kRows>([&](auto i) VELM_INLINE {
-    Column<Limb> own(r[i]);
-    unroll<i>([&](auto j) VELM_INLINE { own.add_product(w[j], a[i - j]); });
-    column.add(own);
+    Column<Limb>& sum = begin_column(i);
+    unroll<i>([&](auto j) VELM_INLINE { sum.add_product(w[j], a[i - j]); });
+    end_column();
     w[i] = multiplier(i, column.low());
     column.add_product(w[i], a[0]);
     r.set(i, column.shift());
   });
   for (size_t i = kRows; i < n; ++i) {
-    Column<Limb> own(r[i]);
-    unroll<kRows>([&](auto j) VELM_INLINE { own.add_product(w[j], a[i - j]); });
-    column.add(own);
+    Column<Limb>& sum = begin_column(i);
+    unroll<kRows>([&](auto j) VELM_INLINE { sum.add_product(w[j], a[i - j]); });
+    end_column();
     r.set(i, column.shift());
   }
   column.add(carry);
   unroll<kRows>([&](auto i) VELM_INLINE {
-    Column<Limb> own(r[n + i]);
-    unroll<kRows - 1 - i>([&](auto j) VELM_INLINE { own.add_product(w[i + 1 + j], a[n - 1 - j]); });
-    column.add(own);
+    Column<Limb>& sum = begin_column(n + i);
+    unroll<kRows - 1 - i>([&](auto j) VELM_INLINE { sum.add_product(w[i + 1 + j], a[n - 1 - j]); });
+    end_column();
     r.set(n + i, column.shift());
   });
   return column.low();

@@ -55,7 +55,7 @@ void z0_bn_2s_comp(uint32_t* r, const uint32_t* a, uint32_t n) {
 }
 
 void z0_bn_sqr_words(uint32_t* r, const uint32_t* a, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n; ++i) {
     const Wide<uint32_t> square = Wide<uint32_t>{a[i]} * a[i];
     r[2 * i] = static_cast<uint32_t>(square);
     r[2 * i + 1] = high_half<uint32_t>(square);

@@ -212,9 +212,9 @@ LayerStatus init(Z_RAND_CTX& ctx) {
 }
 
 // Table 4 of the standard.
-constexpr DualEcCurve kP256 = {128, Z1_BN_EC_CTX_set_p256_base_fast, Z1_BN_EC_CTX_set_p256_base_q_fast, 256, 240};
-constexpr DualEcCurve kP384 = {192, Z1_BN_EC_CTX_set_p384_base_fast, Z1_BN_EC_CTX_set_p384_base_q_fast, 384, 368};
-constexpr DualEcCurve kP521 = {256, Z1_BN_EC_CTX_set_p521_base_fast, Z1_BN_EC_CTX_set_p521_base_q_fast, 521, 504};
+constexpr DualEcCurve kP256 = {128, Z1_BN_EC_CTX_set_p256_base_fast, Z1_BN_EC_CTX_set_p256_base_q_fast, 256, 240, 31};
+constexpr DualEcCurve kP384 = {192, Z1_BN_EC_CTX_set_p384_base_fast, Z1_BN_EC_CTX_set_p384_base_q_fast, 384, 368, 30};
+constexpr DualEcCurve kP521 = {256, Z1_BN_EC_CTX_set_p521_base_fast, Z1_BN_EC_CTX_set_p521_base_q_fast, 521, 504, 28};
 
 template <const DualEcCurve& kCurve>
 constexpr Z_RAND_METH kMethod = {

@@ -19,6 +19,7 @@ struct DualEcCurve {
   LayerStatus (*set_base_q)(Z1_BN_EC_CTX& ec);
   uint32_t seedlen;  // bits of the state
   uint32_t outlen;   // bits of a block
+  uint32_t seventh;  // the record's last value (31, 30, 28), kept with it; the generator does not read it
 
   constexpr uint32_t seed_size() const { return ceil_div(seedlen, 8); }
   constexpr uint32_t block_size() const { return outlen / 8; }

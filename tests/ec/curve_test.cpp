@@ -1,4 +1,7 @@
 // The fields, the group law and the comb, on each of the three curves.
+#include <map>
+#include <sstream>
+
 #include "../bignum/fixture.h"
 #include "ec/curves.h"
 #include "ec/field.h"
@@ -142,16 +145,16 @@ TEST_P(CurveTest, TheStepsOfTheSetUpGiveTheSameMultiples) {
   EXPECT_EQ(curve.g_table_length(), curve.table_length);
   EXPECT_EQ(curve.q_table_length(), curve.table_length);
   EXPECT_EQ(curve.table.size(), curve.table_length);
-  const Z1_BN k = number("123456789abcdef0fedcba9876543210");
-  for (const bool q : {false, true}) {
-    ASSERT_OK((q ? curve.set_q : curve.set_g)(ec));
-    const std::string expected = text_of(times(k));
+  const Case random = vectors("multiples.rsp").back();  // a random scalar
+  for (const std::string point : {"G", "Q"}) {
     Z1_BN_EC_CTX_init(ec, mem);
     ASSERT_OK(curve.set_curve(ec, curve.meth()));
     EXPECT_EQ(ec.meth, curve.meth());
     EXPECT_EQ(ec.prime_bits, std::stoul(curve.name + 2));
-    ASSERT_OK((q ? curve.set_q_table : curve.set_g_table)(ec));
-    EXPECT_EQ(text_of(times(k)), expected) << (q ? "Q" : "G");
+    ASSERT_OK((point == "Q" ? curve.set_q_table : curve.set_g_table)(ec));
+    EXPECT_EQ(text_of(times(number(random.text("K")))),
+              random.text(point + "X") + " " + random.text(point + "Y") + " 1")
+        << point;
   }
   Z1_BN_EC_CTX_init(ec, mem);
   EXPECT_EQ(curve.set_curve(ec, nullptr), LayerStatus::kNullArgument);
@@ -177,8 +180,17 @@ TEST_P(CurveTest, BasePointsAreTheFixedPointsOfTheModel) {
 }
 
 // The shapes that no stored table has: two passes with several multipliers, and eight passes with one. A pass of
-// weight m = passes + 1 - q is added m times when the running sums of the passes are added up.
+// weight m = passes + 1 - q is added m times when the running sums of the passes are added up. The entries and the
+// multiples come from the model.
 TEST_P(CurveTest, TablesOfTwoAndEightPassesAddUpToTheMultiple) {
+  std::map<std::string, Case> model;
+  for (const Case& c : vectors("shapes.rsp")) model.emplace(c.text("K"), c);
+  const auto multiple = [&](uint32_t k) -> const Case& {
+    const auto found = model.find((std::ostringstream() << std::hex << k).str());
+    EXPECT_NE(found, model.end()) << "the model has no multiple " << k;
+    return found != model.end() ? found->second : model.begin()->second;
+  };
+
   struct Shape {
     uint8_t header;
     uint32_t width;
@@ -194,40 +206,27 @@ TEST_P(CurveTest, TablesOfTwoAndEightPassesAddUpToTheMultiple) {
   for (const Shape& shape : kShapes) {
     const uint32_t passes = std::max(shape.header >> 2, 2);
     Data table = {shape.header, static_cast<uint8_t>(1U << shape.width)};
-    const auto add_entry = [&](uint32_t multiplier, uint32_t row) {
-      Z1_BN k(mem);
-      Z1_BN_set_word(k, multiplier, ctx);
-      Z1_BN_lshift(k, k, shape.width * row, ctx);
-      Z1_BN_EC_POINT entry = times(k);
-      for (Z1_BN* c : {&entry.coord_x, &entry.coord_y}) {
-        Data field(byte_length(ec.prime));
-        ASSERT_OK(write_padded(field, *c, ctx));
-        table = table + field;
-      }
-    };
+    const auto add_entry = [&](uint32_t k) { table = table + multiple(k).bytes("GX") + multiple(k).bytes("GY"); };
     for (uint32_t row = 0; row < kRows; ++row) {
-      for (const uint32_t multiplier : shape.multipliers) add_entry(multiplier, row);
+      for (const uint32_t multiplier : shape.multipliers) add_entry(multiplier << shape.width * row);
     }
-    add_entry(1, kRows);
-
     const uint32_t reach = 1U << (shape.width * kRows);
+    add_entry(reach);
+
     for (const uint32_t k : {1U, 2U, reach / 2 - 1, reach - 1, reach, 0x2d5U % reach, 0x3fU % reach}) {
       SCOPED_TRACE(testing::Message() << "header " << int{shape.header} << ", k = " << k);
       uint32_t word = k;
-      const Z1_BN scalar({&word, 1});
-      const std::string expected = text_of(times(scalar));
       ASSERT_OK(Z1_BN_EC_ACCEL_CTX_set_accel_table(ec.accel, table));
-      ASSERT_OK(Z1_BN_EC_ACCEL_CTX_set_scalar(ec.accel, scalar));
+      ASSERT_OK(Z1_BN_EC_ACCEL_CTX_set_scalar(ec.accel, Z1_BN({&word, 1})));
       Z1_BN_EC_POINT running = scaled(0, "1"), total = scaled(0, "1");
       for (uint32_t q = 1; q <= passes; ++q) {
         ASSERT_OK(Z1_BN_EC_CTX_do_pass(running, q, ec.accel, ec));
         ASSERT_OK(Z1_BN_EC_proj_add(total, running, ec));
       }
-      EXPECT_EQ(affine(total), expected);
-      ASSERT_OK(curve.set_g(ec));
+      const Case& expected = multiple(k);
+      EXPECT_EQ(affine(total), text(number(expected.text("GX"))) + " " + text(number(expected.text("GY"))) + " 1");
     }
     uint32_t beyond = reach + 1;
-    ASSERT_OK(Z1_BN_EC_ACCEL_CTX_set_accel_table(ec.accel, table));
     EXPECT_EQ(Z1_BN_EC_ACCEL_CTX_set_scalar(ec.accel, Z1_BN({&beyond, 1})), LayerStatus::kRefused);
     Z1_BN_EC_POINT r(mem);
     EXPECT_EQ(Z1_BN_EC_scalar_mult_accel_4_pass(r, number("1"), nullptr, ec), LayerStatus::kRefused)

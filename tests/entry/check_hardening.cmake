@@ -2,7 +2,7 @@
 # bound at load), with a stack that is not executable, and with stack protection, whose failure handler it imports.
 cmake_minimum_required(VERSION 3.25)
 
-set(patterns "\n +GNU_RELRO " "\\(FLAGS_1\\) +Flags: [^\n]*NOW" "\n +GNU_STACK +[^\n]+ RW +0x" " UND __stack_chk_fail")
+set(patterns "\n +GNU_RELRO " "\\(FLAGS_1\\) +(Flags: )?[^\n]*NOW" "\n +GNU_STACK +[^\n]+ RW +0x" " UND __stack_chk_fail")
 set(meanings "a RELRO segment" "binding now" "a stack without execute permission" "stack protection")
 
 foreach(library IN LISTS LIBRARIES)

@@ -33,11 +33,6 @@ inline Data minus_one(Data number) {
   return number;
 }
 
-inline Data stripped(Data number) {
-  number.erase(number.begin(), std::ranges::find_if(number, [](uint8_t byte) { return byte != 0; }));
-  return number;
-}
-
 class DiscreteLogTest : public ApiTest {
  protected:
   static Z_STATUS generate(Z_CR_GENERATE_FUNC function, const Object& object, const Key& key) {

@@ -46,6 +46,11 @@ std::string to_hex(std::span<const uint8_t> bytes) {
   return hex;
 }
 
+Data stripped(Data number) {
+  number.erase(number.begin(), std::ranges::find_if(number, [](uint8_t byte) { return byte != 0; }));
+  return number;
+}
+
 Data pattern(size_t size, uint32_t seed) {
   Data data = with_room(size);
   while (data.size() < size) {

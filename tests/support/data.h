@@ -28,6 +28,9 @@ Data pattern(size_t size, uint32_t seed = 1);
 
 Data operator+(Data front, const Data& back);
 
+// A big-endian number without its leading zero bytes.
+Data stripped(Data number);
+
 inline uint32_t size32(std::span<const uint8_t> bytes) { return static_cast<uint32_t>(bytes.size()); }
 
 // Cuts bytes into pieces of 1, 2, 3, 5, 8 ... bytes, which meet every block boundary off its edge.

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "common/support/der_length.h"
+
 namespace velm {
 namespace {
 
@@ -11,8 +13,7 @@ unsigned high_tag_octets(const BER_ITEM& item) {
 }
 
 unsigned long_length_octets(const BER_ITEM& item) {
-  if (item.is(BER_ITEM::kIndefinite) || item.len < kLongLengthForm) return 0;
-  return ceil_div<unsigned>(std::bit_width(item.len), 8);
+  return item.is(BER_ITEM::kIndefinite) ? 0 : der_length_extra_octets(item.len);
 }
 
 uint8_t written_header_len(const BER_ITEM& item) { return item.is(BER_ITEM::kRaw) ? 0 : BER_ITEM_header_len(item); }
@@ -54,9 +55,11 @@ uint8_t BER_ITEM_header_write(const BER_ITEM& item, uint8_t* out) {
   put((item.id_flags & (BER_ITEM::kClassMask | BER_ITEM::kConstructed)) | (count == 0 ? item.tag : kHighTagForm));
   while (count-- != 0) put((item.tag >> kTagOctetBits * count & ~kMoreTagOctets) | (count != 0 ? kMoreTagOctets : 0));
 
-  count = long_length_octets(item);
-  put(count != 0 || item.is(BER_ITEM::kIndefinite) ? kLongLengthForm | count : item.len);
-  while (count-- != 0) put(item.len >> 8 * count);
+  if (item.is(BER_ITEM::kIndefinite)) {
+    put(kLongLengthForm);
+  } else {
+    out = put_der_length(out, item.len);
+  }
   return BER_ITEM_header_len(item);
 }
 

@@ -4,6 +4,7 @@
 //
 // A signature is checked by encoding what it should hold and comparing. Nothing in it is ever parsed.
 
+#include "common/support/der_length.h"
 #include "pkalg/rsa/padding.h"
 #include "symmetric/digest/digest.h"
 
@@ -13,23 +14,14 @@ namespace {
 constexpr uint8_t kSequenceTag = 0x30;
 constexpr uint8_t kOctetStringTag = 0x04;
 constexpr uint8_t kNullElement[] = {0x05, 0x00};
-constexpr uint8_t kLongLength = 0x80;
 
 enum class Parameters { kNull = 1, kAbsent = 2 };
 
-// X.690, 8.1.3: how many bytes follow the first one of a length.
-constexpr uint32_t long_length_size(uint64_t length) {
-  return length < kLongLength ? 0 : ceil_div(static_cast<uint32_t>(std::bit_width(length)), 8);
-}
-
-constexpr uint64_t element_size(uint64_t content_size) { return 2 + long_length_size(content_size) + content_size; }
+constexpr uint64_t element_size(uint64_t content_size) { return 1 + der_length_octets(content_size) + content_size; }
 
 uint8_t* put_header(uint8_t* to, uint8_t tag, uint64_t length) {
-  uint32_t left = long_length_size(length);
   *to++ = tag;
-  *to++ = static_cast<uint8_t>(left == 0 ? length : kLongLength | left);
-  while (left-- != 0) *to++ = static_cast<uint8_t>(length >> (8 * left));
-  return to;
+  return put_der_length(to, length);
 }
 
 // *encoding is the front of `out`, in which the digest may lie.

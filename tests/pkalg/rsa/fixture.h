@@ -59,11 +59,6 @@ struct Outcome {
   Data output;
 };
 
-inline Data stripped(const Data& number) {
-  const Bytes rest = without_leading_zeros(number);
-  return {rest.begin(), rest.end()};
-}
-
 // The numbers of a key by the ids of their items.
 using KeyNumbers = std::map<int32_t, Data>;
 

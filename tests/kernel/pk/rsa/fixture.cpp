@@ -52,11 +52,6 @@ std::vector<Example> read_examples(const std::string& name) {
 
 KeyFields sample_key() { return read_examples("pkcs-1v2-1d2-vec/oaep-vect.txt").front().key; }
 
-Data without_zeros(Data number) {
-  number.erase(number.begin(), std::ranges::find_if(number, [](uint8_t byte) { return byte != 0; }));
-  return number;
-}
-
 ScriptedRandom::ScriptedRandom(Data script) : left(std::move(script)) {
   bytes = [](Z_CR_RANDOM_CALLBACKS* record, uint8_t* out, uint32_t length) {
     Data& rest = static_cast<ScriptedRandom*>(record)->left;

@@ -25,8 +25,6 @@ std::vector<Example> read_examples(const std::string& name);
 KeyFields sample_key();
 inline constexpr size_t kSampleLength = 128;
 
-Data without_zeros(Data number);
-
 // Serves the bytes that it is given, and fails beyond them.
 struct ScriptedRandom : Z_CR_RANDOM_CALLBACKS {
   explicit ScriptedRandom(Data script = {});

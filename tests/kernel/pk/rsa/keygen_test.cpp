@@ -16,7 +16,7 @@ Data product(const Data& a, const Data& b) {
     }
     result[i] = static_cast<uint8_t>(carry);
   }
-  return without_zeros(result);
+  return stripped(result);
 }
 
 Data remainder_of(const Data& number, const Data& divisor) {
@@ -30,7 +30,7 @@ Data remainder_of(const Data& number, const Data& divisor) {
     int borrow = 0;
     for (size_t i = wide.size(); i-- > 0; borrow >>= 8) digits[i] = static_cast<uint8_t>(borrow += digits[i] - wide[i]);
   }
-  return without_zeros(rest);
+  return stripped(rest);
 }
 
 class RsaKeygen : public RsaTest {

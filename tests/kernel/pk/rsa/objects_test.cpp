@@ -122,7 +122,7 @@ TEST_F(Rsa, BlindingFollowsTheCallerUnlessTheKeySaysOtherwise) {
     const auto expect_blinding = [&](const Key& with, bool on) {
       must((signs ? Z_CR_sign_init : Z_CR_asym_decrypt_init)(object.get(), with.get()));
       EXPECT_EQ(get<int32_t>(object, Z_CR_INFO_BLINDING), on ? Z_CR_BLINDING_ON : Z_CR_BLINDING_OFF);
-      for (int i = 0; i < 3; ++i) EXPECT_EQ(without_zeros(run(object, digest)), expected);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(stripped(run(object, digest)), expected);
       EXPECT_EQ(get<int32_t>(object, Z_CR_INFO_BLINDING), on ? Z_CR_BLINDING_APPLIED : Z_CR_BLINDING_OFF);
     };
     uint32_t state = 0;

@@ -54,7 +54,7 @@ TEST_P(RsaNist, Signatures) {
       must(set(signer, Z_CR_INFO_PSS_SALT_LENGTH, size32(salt.left)));
       must(set(signer, Z_CR_INFO_RANDOM_OLD, salt));
     }
-    EXPECT_EQ(run(signer, digest), is_pss ? expected : without_zeros(expected));
+    EXPECT_EQ(run(signer, digest), is_pss ? expected : stripped(expected));
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(RsaPkcs1, Signatures) {
       const Object signer = signature(scheme, Z_CR_SUB_SIGN, key, Z_CR_ID_SHA1);
       must(set(signer, Z_CR_INFO_RANDOM_OLD, salt));
       const Data made = run(signer, digest);
-      EXPECT_EQ(made, scheme == Z_CR_ID_RSA_PKCS1 ? without_zeros(example.result) : example.result);
+      EXPECT_EQ(made, scheme == Z_CR_ID_RSA_PKCS1 ? stripped(example.result) : example.result);
 
       const Object verifier = signature(scheme, Z_CR_SUB_VERIFY, key, Z_CR_ID_SHA1);
       EXPECT_TRUE(verifies(verifier, digest, made));
@@ -112,7 +112,7 @@ TEST_F(RsaPkcs1, Encryption) {
       }
       must(set(encrypter, Z_CR_INFO_RANDOM_OLD, seed));
       EXPECT_EQ(run(encrypter, example.message),
-                scheme == Z_CR_ID_RSA_PKCS1 ? without_zeros(example.result) : example.result);
+                scheme == Z_CR_ID_RSA_PKCS1 ? stripped(example.result) : example.result);
     }
   }
 }
