@@ -1,7 +1,11 @@
 #include <dlfcn.h>
+#include <malloc.h>
+#include <unistd.h>
 #include <velm/crypto_method.h>
+#include <velm/random_info.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "support/api_test.h"
@@ -16,6 +20,21 @@ size_t open_descriptors() {
   return std::distance(Folder("/proc/self/fd"), Folder());
 }
 
+// The System V segments that this process made and has not removed.
+size_t own_segments() {
+  std::ifstream table("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(table, line);
+  size_t count = 0;
+  for (long key = 0, id = 0, size = 0, creator = 0; table >> key >> id >> line >> size >> creator;) {
+    count += creator == getpid();
+    std::getline(table, line);
+  }
+  return count;
+}
+
+size_t heap_in_use() { return mallinfo2().uordblks; }
+
 TEST(Host, RefusesWhatIsNotTheModule) {
   velm_host* host = nullptr;
   for (const char* path : {"/no/such/module.so", "/dev/null", "libc.so.6"}) {
@@ -25,24 +44,39 @@ TEST(Host, RefusesWhatIsNotTheModule) {
   EXPECT_EQ(velm_host_open(module_path(), Z_FIPS140_MODE_COUNT, &host), Z_ERR_BAD_VALUE);
 }
 
-TEST(Host, UnloadsTheModuleAndLeavesNothingBehind) {
+// Each round opens in a FIPS mode, which runs the power-up tests, and gathers strong entropy, which makes a segment.
+void open_use_and_close() {
   const velm_host_options options = {tracking::allocate, tracking::reallocate, tracking::release};
+  velm_host* host = nullptr;
+  Z_CR* object = nullptr;
+  std::array<uint8_t, 32> out = {};
+  uint32_t length = 0;
+  const int32_t sources = Z_CR_SOURCES_STRONG;
+  ASSERT_OK(velm_host_open_with(module_path(), Z_FIPS140_MODE_FIPS, &options, &host));
+  ASSERT_OK(Z_CR_new(velm_host_crypto_context(host), Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_HMAC_SHA256, 0, &object));
+  ASSERT_OK(Z_CR_set_info(object, Z_CR_INFO_ADD_ENTROPY, &sources));
+  ASSERT_OK(Z_CR_random_bytes(object, size32(out), out.data(), &length));
+  ASSERT_EQ(velm_host_close(host), Z_ERR_INVALID_STATE);
+  ASSERT_OK(Z_CR_free(object));
+  ASSERT_OK(velm_host_close(host));
+  ASSERT_EQ(tracking::live_blocks(), 0U);
+  ASSERT_EQ(dlopen(module_path(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+// The first rounds may leave what the loader keeps for the rest of the process. The process's heap is measured
+// with libc's caches of freed blocks off (see CMakeLists.txt), or else it would count them as in use.
+TEST(Host, UnloadsTheModuleAndLeavesNothingBehind) {
+  constexpr int kRounds = 100;
+  for (int round = 0; round < 10; ++round) ASSERT_NO_FATAL_FAILURE(open_use_and_close());
   const size_t descriptors = open_descriptors();
-  for (int round = 0; round < 100; ++round) {
-    velm_host* host = nullptr;
-    Z_CR* object = nullptr;
-    std::array<uint8_t, 32> out = {};
-    uint32_t length = 0;
-    ASSERT_OK(velm_host_open_with(module_path(), Z_FIPS140_MODE_NON_FIPS, &options, &host));
-    ASSERT_OK(Z_CR_new(velm_host_crypto_context(host), Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_HMAC_SHA256, 0, &object));
-    ASSERT_OK(Z_CR_random_bytes(object, size32(out), out.data(), &length));
-    ASSERT_EQ(velm_host_close(host), Z_ERR_INVALID_STATE);
-    ASSERT_OK(Z_CR_free(object));
-    ASSERT_OK(velm_host_close(host));
-    ASSERT_EQ(tracking::live_blocks(), 0U);
-    ASSERT_EQ(dlopen(module_path(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+  const size_t segments = own_segments();
+  const size_t heap = heap_in_use();
+  for (int round = 0; round < kRounds; ++round) {
+    ASSERT_NO_FATAL_FAILURE(open_use_and_close()) << "round " << round;
+    ASSERT_EQ(own_segments(), segments) << "round " << round;
   }
   EXPECT_EQ(open_descriptors(), descriptors);
+  EXPECT_EQ(heap_in_use(), heap);
 }
 
 class Module : public ApiTest {

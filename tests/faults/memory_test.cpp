@@ -1,71 +1,85 @@
-#include <algorithm>
-#include <cstring>
-#include <set>
+#include <velm/ber.h>
 
+#include <algorithm>
+
+#include "fipstest/vectors.h"
 #include "support/every_row.h"
 
 namespace velm::test {
 namespace {
 
 using Memory = EveryRow;
+using List = std::unique_ptr<Z_EITEMS, Free>;
 
-// The early allocations one by one; later ones, which only long operations reach, ever more thinly.
+// Refuses the first allocation of a run, then the second, and so on; with `sampled`, later ones ever more thinly. A run
+// must fail, or give what a run that was refused nothing gave, and leave no block.
+template <class Run>
+void starve_each(bool sampled, Run run) {
+  const Data expected = run();
+  const size_t live = tracking::live_blocks();
+  bool refused = true;
+  for (size_t nth = 0; refused; nth += 1 + (sampled ? nth / 16 : 0)) {
+    SCOPED_TRACE(testing::Message() << "allocation " << nth);
+    std::optional<Data> result;
+    tracking::fail_allocation(nth);
+    try {
+      result = run();
+    } catch (const std::runtime_error&) {
+      result.reset();
+    }
+    refused = tracking::stop_failing();
+    ASSERT_TRUE(result ? result == expected : refused);
+    ASSERT_EQ(tracking::live_blocks(), live);
+  }
+}
+
 TEST_F(Memory, MayRunOutAtAnyAllocation) {
   for (const Row& row : rows()) {
-    const Data expected = exercise(row);
-    const size_t live = tracking::live_blocks();
-    const bool slow = row.type == Z_CR_TYPE_KEYGEN || row.type == Z_CR_TYPE_PARAMGEN || row.type == Z_CR_TYPE_SIGNATURE;
-    bool refused = true;
-    for (size_t nth = 0; refused; nth += 1 + nth / (slow ? 16 : 256)) {
-      SCOPED_TRACE(testing::Message() << "id " << row.id << ", allocation " << nth);
-      std::optional<Data> result;
-      tracking::fail_allocation(nth);
-      try {
-        result = exercise(row);
-      } catch (const std::runtime_error&) {
-        result.reset();
-      }
-      refused = tracking::stop_failing();
-      ASSERT_TRUE(result ? result == expected : refused);
-      ASSERT_EQ(tracking::live_blocks(), live);
-    }
+    SCOPED_TRACE(testing::Message() << "id " << row.id);
+    // A long generation makes thousands of allocations.
+    const bool generation = row.type == Z_CR_TYPE_KEYGEN || row.type == Z_CR_TYPE_PARAMGEN;
+    ASSERT_NO_FATAL_FAILURE(starve_each(generation, [&] { return exercise(row); }));
   }
 }
 
-// Every run of eight bytes of a secret: as it stands, reversed, and as 32-bit words of the other byte order.
-std::set<Data> traces_of(const std::vector<Data>& secrets) {
-  constexpr size_t kRun = 8;
-  std::set<Data> traces;
-  for (const Data& secret : secrets) {
-    for (auto first = secret.begin(); first + kRun <= secret.end(); ++first) {
-      Data run(first, first + kRun);
-      traces.insert(run);
-      std::ranges::reverse(run);
-      traces.insert(run);
-      std::rotate(run.begin(), run.begin() + kRun / 2, run.end());
-      traces.insert(run);
-      std::ranges::reverse(run);
-      traces.insert(run);
+// The self-tests' RSA key, written as an RSAPrivateKey and read back.
+Data private_key_round_trip() {
+  constexpr uint32_t kInteger = 2;
+  std::vector<KeyField> fields(vectors::rsa_signing.key.begin(), vectors::rsa_signing.key.end());
+  fields.push_back(vectors::rsa_1024_public.back());
+  const List list(Z_EITEMS_new());
+  if (!list || Z_EITEMS_add(list.get(), PK_RSA, PK_RSA_PRIME_COUNT, 0, nullptr, 2, 0) != Z_EITEMS_OK) {
+    throw std::runtime_error("no list");
+  }
+  for (const auto& [id, value] : fields) {
+    if (Z_EITEMS_add(list.get(), PK_RSA, id, kInteger, value.data(), size32(value), Z_EITEMS_COPY) != Z_EITEMS_OK) {
+      throw std::runtime_error("no entry");
     }
   }
-  return traces;
+  uint32_t length = 0;
+  must(PK_encode_rsa_private_key(list.get(), nullptr, &length, 0));
+  Data der(length);
+  must(PK_encode_rsa_private_key(list.get(), der.data(), &length, size32(der)));
+
+  const List decoded(Z_EITEMS_new());
+  if (!decoded) throw std::runtime_error("no list");
+  must(PK_decode_rsa_private_key(decoded.get(), der.data(), size32(der), nullptr));
+  Data read = der;
+  for (const auto& [id, value] : fields) {
+    Z_EITEM* entry = nullptr;
+    if (Z_EITEMS_find_Z_EITEM(decoded.get(), PK_RSA, id, nullptr, &entry, 0) != Z_EITEMS_OK) {
+      throw std::runtime_error("not decoded");
+    }
+    // A decoder keeps the zero before a set top bit.
+    const std::span<const uint8_t> number(entry->data, entry->length);
+    const Data magnitude(std::ranges::find_if(number, [](uint8_t b) { return b != 0; }), number.end());
+    EXPECT_EQ(magnitude, Data(value.begin(), value.end())) << "field " << id;
+    read.insert(read.end(), number.begin(), number.end());
+  }
+  return read;
 }
 
-TEST_F(Memory, IsReleasedWithoutSecrets) {
-  const std::set<Data> traces = traces_of(secrets());
-  const size_t run = traces.begin()->size();
-  size_t blocks = 0;
-  tracking::on_release([&](std::span<const uint8_t> block) {
-    ++blocks;
-    if (block.empty() || (block[0] == 0 && std::memcmp(block.data(), block.data() + 1, block.size() - 1) == 0)) return;
-    for (size_t i = 0; i + run <= block.size(); ++i) {
-      ASSERT_FALSE(traces.contains(Data(&block[i], &block[i] + run))) << "in a block of " << block.size();
-    }
-  });
-  for (const Row& row : rows()) exercise(row);
-  tracking::on_release({});
-  EXPECT_GT(blocks, rows().size());
-}
+TEST_F(Memory, MayRunOutInBerEncodingAndDecoding) { starve_each(false, private_key_round_trip); }
 
 }  // namespace
 }  // namespace velm::test

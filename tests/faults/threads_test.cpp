@@ -29,13 +29,28 @@ class Threads : public EveryRow {
     Z_free(iv.data);
     return bytes;
   }
+
+  // From the context's default random object, through a front of its own.
+  Data shared_random() const {
+    const Object front = make(Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_GLOBAL);
+    Data out(32);
+    uint32_t length = 0;
+    must(Z_CR_random_bytes(front.get(), size32(out), out.data(), &length));
+    EXPECT_EQ(length, out.size());
+    return out;
+  }
 };
 
+// Key generations stay in, as they draw on the shared default random object; parameter generations take long.
+bool slow(const Z_FIPS140_ALGORITHM& row) { return row.type == Z_CR_TYPE_PARAMGEN; }
+
+// The first object of the FIPS mode, and the first use of the default random object, are made by eight threads at once.
 TEST_F(Threads, ShareAContextFromAColdStart) {
   constexpr size_t kThreads = 8;
-  constexpr size_t kIvsEach = 50;
+  constexpr size_t kEach = 50;
   std::array<std::vector<Data>, kThreads> results;
   std::array<std::vector<Data>, kThreads> ivs;
+  std::array<std::vector<Data>, kThreads> drawn;
   std::latch start(kThreads);
   power_ups = 0;
   ASSERT_OK(set_module(Z_FIPS140_INFO_MODE, Z_FIPS140_MODE_FIPS));
@@ -44,22 +59,31 @@ TEST_F(Threads, ShareAContextFromAColdStart) {
   for (size_t i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {
       start.arrive_and_wait();
-      for (size_t n = 0; n < kIvsEach; ++n) ivs[i].push_back(generated_iv());
+      for (size_t n = 0; n < kEach; ++n) {
+        ivs[i].push_back(generated_iv());
+        drawn[i].push_back(shared_random());
+      }
       for (const Row& row : rows()) {
-        const bool slow = row.type == Z_CR_TYPE_KEYGEN || row.type == Z_CR_TYPE_PARAMGEN;
-        if (!slow) results[i].push_back(exercise(row));
+        if (!slow(row)) results[i].push_back(exercise(row));
       }
     });
   }
   threads.clear();
 
   EXPECT_EQ(power_ups, 1);
-  std::set<Data> distinct;
-  for (size_t i = 0; i < kThreads; ++i) {
-    EXPECT_EQ(results[i], results[0]);
-    distinct.insert(ivs[i].begin(), ivs[i].end());
+  std::vector<Data> alone;
+  for (const Row& row : rows()) {
+    if (!slow(row)) alone.push_back(exercise(row));
   }
-  EXPECT_EQ(distinct.size(), kThreads * kIvsEach);
+  std::set<Data> distinct_ivs;
+  std::set<Data> distinct_draws;
+  for (size_t i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(results[i], alone) << "thread " << i;
+    distinct_ivs.insert(ivs[i].begin(), ivs[i].end());
+    distinct_draws.insert(drawn[i].begin(), drawn[i].end());
+  }
+  EXPECT_EQ(distinct_ivs.size(), kThreads * kEach);
+  EXPECT_EQ(distinct_draws.size(), kThreads * kEach);
 }
 
 }  // namespace

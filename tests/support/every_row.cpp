@@ -154,7 +154,7 @@ Data EveryRow::run_key_wrap(const Row& row) const {
   return wrapped;
 }
 
-void EveryRow::run_random(const Row& row) const {
+Data EveryRow::run_random(const Row& row) const {
   static Z_CR_RANDOM_CALLBACKS callbacks = {
       .bytes = [](Z_CR_RANDOM_CALLBACKS*, uint8_t* out, uint32_t length) -> int32_t {
         static thread_local uint32_t seed = 0;
@@ -172,20 +172,27 @@ void EveryRow::run_random(const Row& row) const {
   must(Z_CR_random_bytes(random.get(), size32(out), out.data(), &length));
   EXPECT_EQ(length, out.size());
   EXPECT_NE(out, Data(out.size()));
+  // These serve what their seed alone gives. _ENTROPY mixes in a pool that the whole process shares.
+  const bool seeded_only =
+      row.id == Z_CR_ID_RANDOM_OTP || row.id == Z_CR_ID_RANDOM_MD5 || row.id == Z_CR_ID_RANDOM_HASH_DF;
+  return seeded_only ? out : Data{};
 }
 
-void EveryRow::run_signature(const Row& row) const {
-  const Key key = named(row.id, "DSA") ? dsa_key() : rsa_key();
-  const Object signer = make(row.type, row.id, Z_CR_SUB_SIGN);
-  const Object verifier = make(row.type, row.id, Z_CR_SUB_VERIFY);
+Data EveryRow::run_signature(const Row& row) const {
+  return sign_and_verify(row.id, named(row.id, "DSA") ? dsa_key() : rsa_key());
+}
+
+Data EveryRow::sign_and_verify(int32_t id, const Key& key) const {
+  const Object signer = make(Z_CR_TYPE_SIGNATURE, id, Z_CR_SUB_SIGN);
+  const Object verifier = make(Z_CR_TYPE_SIGNATURE, id, Z_CR_SUB_VERIFY);
   must(Z_CR_sign_init(signer.get(), key.get()));
   must(Z_CR_verify_init(verifier.get(), key.get()));
 
   // What a plain scheme signs must have the length of its digest.
   const std::map<int32_t, size_t> sizes = {
       {Z_CR_ID_RSA_PSS_SHA224, 28}, {Z_CR_ID_RSA_PSS, 32}, {Z_CR_ID_RSA_PSS_SHA384, 48}, {Z_CR_ID_RSA_PSS_SHA512, 64}};
-  Data data = pattern(sizes.contains(row.id) ? sizes.at(row.id) : 20);
-  if (row.id == Z_CR_ID_RSA_PKCS1 || row.id == Z_CR_ID_RSA_X931) {
+  Data data = pattern(sizes.contains(id) ? sizes.at(id) : 20);
+  if (id == Z_CR_ID_RSA_PKCS1 || id == Z_CR_ID_RSA_X931) {
     const Object digest = make(Z_CR_TYPE_DIGEST, Z_CR_ID_SHA1);
     must(Z_CR_set_info(signer.get(), Z_CR_INFO_SIGNATURE_DIGEST, digest.get()));
     must(Z_CR_set_info(verifier.get(), Z_CR_INFO_SIGNATURE_DIGEST, digest.get()));
@@ -197,10 +204,11 @@ void EveryRow::run_signature(const Row& row) const {
     EXPECT_EQ(result, expected);
     data.back() ^= 1;
   }
+  return named(id, "PSS") || named(id, "DSA") ? Data{} : signature;
 }
 
 // The row is one half of the round trip.
-void EveryRow::run_asym(const Row& row) const {
+Data EveryRow::run_asym(const Row& row) const {
   const bool ecies = named(row.id, "ECIES");
   const bool by_private_key = row.flags == Z_CR_SUB_PRIV_ENC || row.flags == Z_CR_SUB_PUB_DEC;
   const Object encrypter = make(row.type, row.id, by_private_key ? Z_CR_SUB_PRIV_ENC : Z_CR_SUB_PUB_ENC);
@@ -210,6 +218,11 @@ void EveryRow::run_asym(const Row& row) const {
   const Data message = row.id == Z_CR_ID_RSA ? Data(96) + kMessage : kMessage;
   const Data sealed = transform(Z_CR_asym_encrypt, encrypter, message, kRoom);
   EXPECT_EQ(transform(Z_CR_asym_decrypt, decrypter, sealed, kRoom), message);
+  // Padding of type 1, as for a signature, has no random bytes.
+  const bool fixed = row.id == Z_CR_ID_RSA ||
+                     (by_private_key &&
+                      (row.id == Z_CR_ID_RSA_PKCS1 || row.id == Z_CR_ID_RSA_PKCS1_RAW || row.id == Z_CR_ID_RSA_X931));
+  return fixed ? sealed : Data{};
 }
 
 void EveryRow::run_exchange() const {
@@ -223,10 +236,10 @@ void EveryRow::run_exchange() const {
   EXPECT_EQ(transform(Z_CR_key_exchange_phase_2, second, first_value, kRoom), secret);
 }
 
-void EveryRow::run_generation(const Row& row) const {
+Key EveryRow::generate(const Row& row) const {
   const int32_t type = named(row.id, "RSA") ? Z_PKEY_TYPE_RSA : named(row.id, "DSA") ? Z_PKEY_TYPE_DSA : Z_PKEY_TYPE_DH;
   const Object generator = make(row.type, row.id);
-  const Key key = make_key(type);
+  Key key = make_key(type);
   Z_PKEY* filled = key.get();
   const bool of_keys = row.type == Z_CR_TYPE_KEYGEN;
   must((of_keys ? Z_CR_generate_key_init : Z_CR_generate_parameter_init)(generator.get()));
@@ -239,6 +252,10 @@ void EveryRow::run_generation(const Row& row) const {
   }
   must((of_keys ? Z_CR_generate_key : Z_CR_generate_parameter)(generator.get(), &filled));
   EXPECT_EQ(Z_PKEY_get_num_bits(filled), 1024U);
+  // A pair whose halves do not match is a wrong result, even where it comes with Z_OK.
+  if (of_keys && type != Z_PKEY_TYPE_DH)
+    sign_and_verify(type == Z_PKEY_TYPE_RSA ? Z_CR_ID_RSA_PKCS1 : Z_CR_ID_DSA, key);
+  return key;
 }
 
 Data EveryRow::exercise(const Row& row) const {
@@ -249,11 +266,11 @@ Data EveryRow::exercise(const Row& row) const {
     case Z_CR_TYPE_MAC: return run_mac(row);
     case Z_CR_TYPE_KDF: return run_derivation(row);
     case Z_CR_TYPE_KEYWRAP: return run_key_wrap(row);
-    case Z_CR_TYPE_RANDOM: run_random(row); break;
-    case Z_CR_TYPE_SIGNATURE: run_signature(row); break;
-    case Z_CR_TYPE_ASYM: run_asym(row); break;
+    case Z_CR_TYPE_RANDOM: return run_random(row);
+    case Z_CR_TYPE_SIGNATURE: return run_signature(row);
+    case Z_CR_TYPE_ASYM: return run_asym(row);
     case Z_CR_TYPE_KEY_EXCHANGE: run_exchange(); break;
-    default: run_generation(row);
+    default: generate(row);
   }
   return {};
 }

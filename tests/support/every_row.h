@@ -16,8 +16,12 @@ class EveryRow : public ApiTest {
   // the output if that is the same on every run, and else nothing.
   Data exercise(const Row& row) const;
 
-  // The private values that exercise() hands to the module.
+  // The private values that exercise() hands to the module: the bytes of every secret key, the password, then the
+  // private values of the keys.
   std::vector<Data> secrets() const;
+
+  // What exercise() does with a row of key or parameter generation, with the key that it fills.
+  Key generate(const Row& row) const;
 
   // The self-tests' own.
   Key rsa_key() const;
@@ -29,11 +33,11 @@ class EveryRow : public ApiTest {
   Data run_mac(const Row& row) const;
   Data run_derivation(const Row& row) const;
   Data run_key_wrap(const Row& row) const;
-  void run_random(const Row& row) const;
-  void run_signature(const Row& row) const;
-  void run_asym(const Row& row) const;
+  Data run_random(const Row& row) const;
+  Data run_signature(const Row& row) const;
+  Data sign_and_verify(int32_t id, const Key& key) const;
+  Data run_asym(const Row& row) const;
   void run_exchange() const;
-  void run_generation(const Row& row) const;
 
   ExchangeDouble exchange_{context};
 };
