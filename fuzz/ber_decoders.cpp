@@ -5,6 +5,7 @@
 #include <array>
 
 #include "input.h"
+#include "touch.h"
 
 namespace velm::fuzz {
 namespace {
@@ -63,17 +64,6 @@ constexpr std::array kEncoders = {
     PK_encode_dh_x509_public_key,
     PK_encode_dh_private_key,
 };
-
-// Reads every byte that the entries point to, so that a pointer outside the input shows.
-uint32_t touch(const Z_EITEMS& list) {
-  uint32_t sum = 0;
-  for (int32_t i = 0; i < list.count; ++i) {
-    const Z_EITEM& entry = *list.entries[i];
-    if (entry.data == nullptr) continue;
-    for (uint32_t j = 0; j < entry.length; ++j) sum += entry.data[j];
-  }
-  return sum;
-}
 
 class List {
  public:

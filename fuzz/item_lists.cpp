@@ -2,19 +2,10 @@
 #include <velm/items.h>
 
 #include "input.h"
+#include "touch.h"
 
 namespace velm::fuzz {
 namespace {
-
-uint32_t touch(const Z_EITEMS& list) {
-  uint32_t sum = 0;
-  for (int32_t i = 0; i < list.count; ++i) {
-    const Z_EITEM& entry = *list.entries[i];
-    if (entry.data == nullptr) continue;
-    for (uint32_t j = 0; j < entry.length; ++j) sum += entry.data[j];
-  }
-  return sum;
-}
 
 Data flat(const Z_EITEMS* list) {
   uint32_t needed = 0;
