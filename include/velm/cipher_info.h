@@ -16,7 +16,8 @@ enum {
   Z_CR_INFO_IV_LENGTH = 6,          /* get: uint32_t, bytes; 0 for ECB and RC4 */
   Z_CR_INFO_CIPHER_BLOCK_SIZE = 10, /* get: uint32_t, bytes; 1 for all but ECB, CBC and ciphertext stealing */
 
-  /* The algorithm's one parameter has five ids. It is read at init, and 0 asks for the default. */
+  /* The algorithm's one parameter has five ids. It is read at init, and 0 asks for the default, which a get answers
+   * from then on. */
   Z_CR_INFO_EFFECTIVE_KEY_BITS = 8, /* get, set: uint32_t; RC2 takes up to 1024, by default the bits of its key */
   Z_CR_INFO_ROUNDS = 14,            /* get, set: uint32_t; RC5 runs at most 20, by default 12 */
   Z_CR_INFO_CIPHER_PARAMETER = 0,   /* get: uint32_t */

@@ -39,8 +39,11 @@ typedef struct Z_CR_PBKDF_PARAMETERS {
  *
  * Once its cipher is chosen (Z_ERR_FAILED before), PBES2 hands these ids of velm/cipher_info.h on to it:
  *   Z_CR_INFO_KEY_LENGTH, or Z_CR_INFO_DERIVED_KEY_LENGTH   get, set; only RC2 and RC5 leave a choice
- *   Z_CR_INFO_IV_LENGTH, Z_CR_INFO_CIPHER_BLOCK_SIZE        get
- *   Z_CR_INFO_PBES2_RC2_BITS, Z_CR_INFO_PBES2_RC5_ROUNDS    get; a set for another cipher is Z_ERR_NOT_SUPPORTED
+ *   Z_CR_INFO_IV_LENGTH, Z_CR_INFO_CIPHER_BLOCK_SIZE        get, in bytes; set for RC5 only, see below
+ *   Z_CR_INFO_PBES2_RC2_BITS, Z_CR_INFO_PBES2_RC5_ROUNDS    get, set
+ * A set for a cipher that lacks the setting is Z_ERR_NOT_SUPPORTED, and a value outside its rule Z_ERR_BAD_VALUE.
+ * For RC5, Z_CR_INFO_IV_LENGTH takes 8 or 16 bytes and Z_CR_INFO_CIPHER_BLOCK_SIZE 64 or 128 bits, but the cipher is
+ * RC5-32, whose IV and block are 8 bytes: 8 and 64 confirm that, and 16 and 128 are Z_ERR_NOT_SUPPORTED.
  */
 enum {
   Z_CR_INFO_PBES_PARAMETERS = 97, /* get, set: Z_CR_PBES1_PARAMETERS or Z_CR_PBES2_PARAMETERS */

@@ -87,9 +87,12 @@ Status read_keying(const Z_CR* object, Z_SKEY* key, const Z_ITEM* iv, Keying* ke
 }
 
 Status install_key(const Z_CR* object, const Keying& keying, int32_t direction) {
-  TRY(set_control(object, kCipherSetParam, state_of<CipherState>(object).parameter));
+  auto& state = state_of<CipherState>(object);
+  TRY(set_control(object, kCipherSetParam, state.parameter));
   const uint32_t flags = direction == Z_CK_DECRYPT ? kCipherDecrypt : kCipherEncrypt;
-  return z_ck_err_conv(Z2_CIPH_CTX_set_key(cipher_of(object), keying.key, keying.iv, flags));
+  TRY(z_ck_err_conv(Z2_CIPH_CTX_set_key(cipher_of(object), keying.key, keying.iv, flags)));
+  state.parameter = cipher_of(object)->inner->param;  // keying turns RC5's 0 into the rounds it runs
+  return Z_OK;
 }
 
 // How every init ends but that of ciphertext stealing.

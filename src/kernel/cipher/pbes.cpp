@@ -224,6 +224,15 @@ Status check_cipher_setting(const Pbes2Cipher& cipher, int32_t id, uint32_t valu
   }
 }
 
+// RC5-32 has 64-bit blocks, and its IV is one block: these settings can only confirm what the cipher has. The larger
+// ones are for a cipher with 64-bit words. The block size is set in bits and read in bytes.
+Status confirm_rc5_shape(Z_CR* cipher, int32_t id, uint32_t value) {
+  uint32_t has = 0;
+  TRY(Z_CR_get_info(cipher, id, &has));
+  if (id == Z_CR_INFO_CIPHER_BLOCK_SIZE) has *= 8;
+  return value == has ? Z_OK : Z_ERR_NOT_SUPPORTED;
+}
+
 Status z_crn_ciph_pbes2_get_info(Z_CR* object, int32_t id, void* out) {
   const Pbes2& state = state_of<Pbes2>(object);
   if (is_cipher_setting(id)) {
@@ -246,6 +255,9 @@ Status z_crn_ciph_pbes2_set_info(Z_CR* object, int32_t id, const void* value) {
   if (is_cipher_setting(id)) {
     if (!state.cipher.object) return Z_ERR_FAILED;
     TRY(check_cipher_setting(*state.choice, id, value_as<uint32_t>(value)));
+    if (id == Z_CR_INFO_IV_LENGTH || id == Z_CR_INFO_CIPHER_BLOCK_SIZE) {
+      return confirm_rc5_shape(state.cipher.object.get(), id, value_as<uint32_t>(value));
+    }
     return Z_CR_set_info(state.cipher.object.get(), cipher_info_id(id), value);
   }
   switch (id) {

@@ -224,6 +224,20 @@ TEST_F(Cipher, Rc2BitsFollowEachKeyUnlessSet) {
   EXPECT_EQ(status_of(Z_CR_encrypt_update, object, pattern(3), 8), Z_ERR_INIT_NOT_CALLED);
 }
 
+// Unless told otherwise RC5 runs the 12 rounds of its nominal choice, RC5-32/12/16, and once keyed says so.
+TEST_F(Cipher, Rc5AnswersTheRoundsItRuns) {
+  const int32_t kParameterIds[] = {Z_CR_INFO_EFFECTIVE_KEY_BITS, Z_CR_INFO_ROUNDS, Z_CR_INFO_CIPHER_PARAMETER,
+                                   Z_CR_INFO_CIPHER_PARAMETER_2, Z_CR_INFO_CIPHER_PARAMETER_7};
+  for (const int32_t id : {Z_CR_ID_RC5_ECB, Z_CR_ID_RC5_CTS}) {
+    const Object object = started(kEncrypt, id, pattern(16), pattern(8));
+    const Object copy = duplicate(object);
+    for (const int32_t parameter : kParameterIds) {
+      EXPECT_EQ(get<uint32_t>(object, parameter), 12U) << id << ", id " << parameter;
+      EXPECT_EQ(get<uint32_t>(copy, parameter), 12U) << id << ", id " << parameter;
+    }
+  }
+}
+
 TEST_F(Cipher, UpdatesAllocateNothingAndNoSecretIsLeftBehind) {
   const Data key = pattern(16, 77), iv = pattern(16), secret = pattern(11, 78);
   const SecretKey key_object = secret_key(key);
