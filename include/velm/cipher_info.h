@@ -34,7 +34,8 @@ enum {
                                    or possibly weak DES key, or such a part of a triple-DES key */
 };
 
-/* Every init returns an object to its algorithm's own scheme, unless ISO 10126 was ever chosen for it. */
+/* Every init returns an object to its algorithm's own scheme, unless ISO 10126 was ever chosen for it. Ciphertext
+ * stealing takes a message of more than one block: one of a block or less is Z_ERR_BAD_LENGTH. */
 enum {
   Z_CR_PADDING_PKCS5 = 0,
   Z_CR_PADDING_CTS = 1,     /* ciphertext stealing; the algorithm ids that end in _CTS are the way to use it */
