@@ -35,16 +35,18 @@ enum {
                                    or possibly weak DES key, or such a part of a triple-DES key */
 };
 
-/* Every init returns an object to its algorithm's own scheme, unless ISO 10126 was ever chosen for it. */
+/* Every init returns an object to its algorithm's own scheme, unless ISO 10126 was ever chosen for it. Ciphertext
+ * stealing takes a message of more than one block: one of a block or less is Z_ERR_BAD_LENGTH. */
 enum {
   Z_CR_PADDING_PKCS5 = 0,
   Z_CR_PADDING_CTS = 1,     /* ciphertext stealing; the algorithm ids that end in _CTS are the way to use it */
   Z_CR_PADDING_ISO10126 = 2 /* CBC only; filled from Z_CR_INFO_RANDOM, else from the context's default random object */
 };
 
-/* GCM. A message is: init with an IV of 12 bytes (more are ignored), additional data, updates, final. To encrypt, init
- * also takes the item {0, NULL} and fills it with a new IV, whose data the caller ends with Z_free. Updates of a
- * decryption release text that only a successful final vouches for; a wrong tag there is Z_ERR_BAD_VALUE. */
+/* GCM. A message is: init with an IV of 12 bytes, additional data, updates, final. An IV of any other length is
+ * Z_ERR_BAD_LENGTH, to encrypt and to decrypt. To encrypt, init also takes the item {0, NULL} and fills it with a new
+ * IV of 12 bytes, whose data the caller ends with Z_free. Updates of a decryption release text that only a successful
+ * final vouches for; a wrong tag there is Z_ERR_BAD_VALUE. */
 enum {
   Z_CR_INFO_GCM_TAG = 105, /* Z_ITEM. get: once after an encryption's final, into data with room for 16 bytes.
                               set: the 16 bytes that the next decrypting final expects; they are copied */

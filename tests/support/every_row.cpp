@@ -83,7 +83,7 @@ Data EveryRow::run_cipher(const Row& row) const {
   const Object cipher = make(row.type, row.id);
   const bool ccm = named(row.id, "CCM");
   const bool gcm = named(row.id, "GCM");
-  const Data iv_bytes = pattern(16);
+  const Data iv_bytes = pattern(gcm ? 12 : 16);
   Z_ITEM iv = item(iv_bytes);
   SecretKey key;
   if (named(row.id, "PBE")) {

@@ -63,7 +63,10 @@ Status init_with_new_iv(Z_CR* object, Z_SKEY* key, Z_ITEM* iv) {
   return status;
 }
 
+// SP 800-38D, 7.1: an IV of any other length is hashed into the first counter block, which this engine does not do.
+// Cutting it short instead would let two IVs that differ only past byte 12 share one key stream.
 Status z_ck_cipher_gcm_init(Z_CR* object, Z_SKEY* key, Z_ITEM* iv, int32_t direction) {
+  if (iv != nullptr && iv->data != nullptr && iv->length != kGcmIvSize) return Z_ERR_BAD_LENGTH;
   if (iv == nullptr || iv->data != nullptr) return z_ck_cipher_init(object, key, iv, direction);
   return direction == Z_CK_ENCRYPT && iv->length == 0 ? init_with_new_iv(object, key, iv) : Z_ERR_BAD_LENGTH;
 }

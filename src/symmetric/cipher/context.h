@@ -157,7 +157,8 @@ inline uint32_t Z1_CIPH_METH_get_flags(const Z1_CIPH_METH* meth) { return meth->
 inline uint32_t Z1_CIPH_CTX_get_flags(const Z1_CIPH_CTX* ctx) { return ctx->meth->flags; }
 
 // Exports the running state, key included, as Z1_STATE_get does. A method that cannot be exported is kNotSupported,
-// and a context that was never set up with kCipherKeepKey is kNotInitialised.
+// and a context that was never set up with kCipherKeepKey is kNotInitialised. So is an RC4 context whose every set-up
+// had kCipherNoSchedule: it has no stream yet.
 LayerStatus Z1_CIPH_CTX_get_state(const Z1_CIPH_CTX* ctx, MutableBytes out, uint32_t* out_len);
 
 // Imports such a state into a context of the same algorithm and mode, and rebuilds the schedule from the key and the

@@ -44,7 +44,9 @@ LayerStatus walk(Byte* root, const StateWord* descriptor, Visit visit) {
   Byte* sub_object = root;
   uint32_t last_integer = 0;
   for (const StateWord* word = descriptor; word->op() != StateOp::kEnd; ++word) {
-    Byte* field = (word->in_sub_object() ? sub_object : root) + word->offset();
+    Byte* base = word->in_sub_object() ? sub_object : root;
+    if (base == nullptr) return LayerStatus::kNotInitialised;  // a sub-object that nothing has laid out yet
+    Byte* field = base + word->offset();
     if (word->op() == StateOp::kEnterSubObject) {
       sub_object = pointer_in<Byte>(field);
       continue;

@@ -100,7 +100,8 @@ constexpr StateWord state_owned_bytes(StateField pointer) {
 constexpr StateWord state_enter(StateField pointer) { return {StateOp::kEnterSubObject, 1, 1, pointer.offset, 0}; }
 
 // Writes the items of `root`; `out` without data only asks for their size. *out_len, if wanted, is the full size even
-// when the answer is kBufferTooSmall. An array too long for an item is kBadLength.
+// when the answer is kBufferTooSmall. An array too long for an item is kBadLength. A sub-object whose pointer is NULL
+// is kNotInitialised, in both directions.
 LayerStatus Z1_STATE_get(const void* root, const StateWord* descriptor, MutableBytes out, uint32_t* out_len);
 
 // Reads the items into `root`, whose pointers to arrays and sub-objects must be valid. *used, if wanted, is the number

@@ -39,8 +39,9 @@ bool is_padded(Bytes block, bool filler_repeats_count) {
 LayerStatus strip_padding(Z1_CIPH_CTX& ctx, MutableBytes out, uint32_t* written, Bytes held,
                           bool filler_repeats_count) {
   const size_t block_size = ctx.meth->block_len;
-  if (held.size() % block_size != 0) return LayerStatus::kBadLength;
-  if (held.empty() || out.size() < held.size() - block_size) return LayerStatus::kBufferTooSmall;
+  // An empty ciphertext holds no padding, and more room would not change that.
+  if (held.empty() || held.size() % block_size != 0) return LayerStatus::kBadLength;
+  if (out.size() < held.size() - block_size) return LayerStatus::kBufferTooSmall;
   const size_t whole = held.size() - block_size;
   TRY(Z1_CIPH_CTX_cipher(&ctx, out.data(), take(held, whole)));
 

@@ -13,6 +13,11 @@ struct Algorithm {
   const char* name;
 };
 
+// The first bytes of `iv` that suit the algorithm: GCM takes 12 alone.
+std::span<const uint8_t> iv_for(int32_t id, const Data& iv) {
+  return std::span(iv).first(id == Z_CR_ID_AES_128_GCM ? 12 : iv.size());
+}
+
 const Algorithm kAlgorithms[] = {
     {Z_CR_ID_NULL, 8, 0, 1, "cipher-null C"},
     {Z_CR_ID_DES_ECB, 8, 0, 8, "des-ecb C fast"},
@@ -246,7 +251,7 @@ TEST_F(Cipher, UpdatesAllocateNothingAndNoSecretIsLeftBehind) {
     const size_t before = tracking::live_bytes();
     Object object = cipher(id);
     set(object, Z_CR_INFO_CCM_PAYLOAD_LENGTH, 100);
-    Z_ITEM iv_item = item(iv);
+    Z_ITEM iv_item = item(iv_for(id, iv));
     must(Z_CR_encrypt_init(object.get(), key_object.get(), &iv_item));
     EXPECT_LE(tracking::live_bytes() - before, id == Z_CR_ID_AES_128_GCM ? 72 * 1024U : 2 * 1024U);
 
@@ -274,7 +279,7 @@ TEST_F(Cipher, SurvivesEveryRefusedAllocation) {
       Z_CR* made = nullptr;
       if (const Z_STATUS status = Z_CR_new(context, Z_CR_TYPE_CIPHER, id, 0, &made)) return status;
       const Object object(made);
-      Z_ITEM iv_item = item(iv);
+      Z_ITEM iv_item = item(iv_for(id, iv));
       const Z_STATUS status = Z_CR_encrypt_init(made, key.get(), &iv_item);
       EXPECT_TRUE(status == Z_OK || status_of(Z_CR_encrypt, object, text, 100) != Z_OK);
       Z_CR* copy = nullptr;

@@ -91,7 +91,11 @@ TEST_F(Gcm, CallsOutOfOrderAreRefused) {
   EXPECT_EQ(set(object, Z_CR_INFO_GCM_AAD, aad), Z_ERR_INIT_NOT_CALLED);
   EXPECT_EQ(status_of(Z_CR_encrypt_update, object, text, 200), Z_ERR_INIT_NOT_CALLED);
   EXPECT_EQ(init(kEncrypt, object, key), Z_ERR_NULL_ARG);
-  EXPECT_EQ(init(kEncrypt, object, key, pattern(11)), Z_ERR_BAD_LENGTH);
+  // Only 96 bits go straight into the counter: a longer IV cut short would share its key stream with others.
+  for (const size_t length : {1, 11, 13, 16, 64}) {
+    EXPECT_EQ(init(kEncrypt, object, key, pattern(length)), Z_ERR_BAD_LENGTH) << length;
+    EXPECT_EQ(init(kDecrypt, object, key, pattern(length)), Z_ERR_BAD_LENGTH) << length;
+  }
 
   start(kEncrypt, object, aad);
   update(kEncrypt, object, text);

@@ -46,7 +46,26 @@ TEST_F(Padding, WrongEndsAreRefused) {
     EXPECT_EQ(status_of(Z_CR_decrypt, cbc(kDecrypt), ciphertext, 32), Z_ERR_BAD_DATA) << to_hex(end);
   }
   EXPECT_EQ(status_of(Z_CR_decrypt, cbc(kDecrypt), pattern(20), 32), Z_ERR_BAD_LENGTH);
-  EXPECT_EQ(status_of(Z_CR_decrypt_final, cbc(kDecrypt)), Z_ERR_BUFFER_TOO_SMALL);
+}
+
+// More room would not mend these, so a caller that grows its buffer on Z_ERR_BUFFER_TOO_SMALL must not hear that.
+TEST_F(Padding, EmptyOrShortCiphertextsAreABadLength) {
+  const Data ciphertext = whole(kEncrypt, cbc(kEncrypt), pattern(20));
+  for (const uint32_t scheme : {Z_CR_PADDING_PKCS5, Z_CR_PADDING_ISO10126}) {
+    SCOPED_TRACE(scheme);
+    const auto opened = [&] {
+      Object object = cipher(Z_CR_ID_AES_128_CBC);
+      must(set(object, Z_CR_INFO_PADDING_SCHEME, scheme));
+      must(init(kDecrypt, object, key, iv));
+      return object;
+    };
+    EXPECT_EQ(status_of(Z_CR_decrypt_final, opened(), 64), Z_ERR_BAD_LENGTH);
+    EXPECT_EQ(status_of(Z_CR_decrypt, opened(), pattern(5), 64), Z_ERR_BAD_LENGTH);
+
+    const Object object = opened();
+    EXPECT_EQ(update(kDecrypt, object, ciphertext), pattern(16));
+    EXPECT_EQ(status_of(Z_CR_decrypt_final, object, 3), Z_ERR_BUFFER_TOO_SMALL);
+  }
 }
 
 TEST_F(Padding, TooLittleRoomLosesNothing) {

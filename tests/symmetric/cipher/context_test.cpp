@@ -44,6 +44,11 @@ TEST_F(CipherContext, RefusesWrongCalls) {
 
   ctx = keyed(aes, key, iv, kCipherEncrypt);
   EXPECT_EQ(Z1_CIPH_CTX_get_state(ctx.get(), {}, nullptr), LayerStatus::kNotInitialised);
+  // A key copy without a schedule leaves RC4 with no stream to export.
+  const Context rc4 = keyed(Z1_CIPH_METH_rc4_fast(), key, {}, kCipherNoSchedule | kCipherKeepKey);
+  Data state(300);
+  EXPECT_EQ(Z1_CIPH_CTX_get_state(rc4.get(), {}, nullptr), LayerStatus::kNotInitialised);
+  EXPECT_EQ(Z1_CIPH_CTX_get_state(rc4.get(), state, nullptr), LayerStatus::kNotInitialised);
   EXPECT_EQ(Z1_CIPH_CTX_ctrl(ctx.get(), kCipherSetParam, nullptr, nullptr), LayerStatus::kNullArgument);
   for (const int32_t id : {-1, 0, 5, 10, 17, 23}) {
     EXPECT_EQ(Z1_CIPH_CTX_get(ctx.get(), id, nullptr, nullptr), LayerStatus::kNotSupported) << id;

@@ -84,5 +84,15 @@ TEST_F(StructureState, RefusesShortInputAndItemsOfTheWrongLength) {
   EXPECT_EQ(used, 99U);
 }
 
+TEST_F(StructureState, ASubObjectThatIsNotThereIsRefused) {
+  Data text = from_text("abc");
+  Sample sample = {20, {8, 0x1000}, 3, text.data(), nullptr, nullptr};
+  Data out(encoded.size());
+  EXPECT_EQ(Z1_STATE_get(&sample, kDescriptor, {}, nullptr), LayerStatus::kNotInitialised);
+  EXPECT_EQ(Z1_STATE_get(&sample, kDescriptor, out, nullptr), LayerStatus::kNotInitialised);
+  target.inner = nullptr;
+  EXPECT_EQ(Z1_STATE_set(&target, kDescriptor, encoded, nullptr, mem), LayerStatus::kNotInitialised);
+}
+
 }  // namespace
 }  // namespace velm::test
