@@ -181,6 +181,11 @@ def cases():
         both("dh_x509_public_key", integer((DH, 3), 64)),
         both("dh_private_key", sequence(VERSION, integers(DH, 1, 6, 2, 3, 4))),
         (None, "dh_private_key", integers(DH, 4)),
+        # From 2^31 on a number needs a fifth octet, a zero, or it would read as negative.
+        ("pkcs8_enc_algorithm_params", None, sequence(octets((PKCS8, 51), 8), number((PKCS8, 52), 2**31 - 1))),
+        ("pkcs8_enc_algorithm_params", None, sequence(octets((PKCS8, 51), 8), number((PKCS8, 52), 2**31))),
+        both("dh_pkcs3", sequence(integers(DH, 1, 2), number((DH, 5), 2**31))),
+        both("dh_x509_param", sequence(integers(DH, 1, 2, 6), validation(2**32 - 1))),
     ]
 
 

@@ -4,7 +4,8 @@
  * Each field is one entry, under the type and id that are given with its format. What the entry holds:
  *   INTEGER            the content octets. A decoder stores them as they stand, so a leading zero stays. An encoder
  *                      takes them for an unsigned big-endian number and puts a zero before a set top bit.
- *   number             an INTEGER of at most four octets, as an integer entry: no data, the value in the length
+ *   number             an INTEGER from 0 to 2^32 - 1, as an integer entry: no data, the value in the length. From
+ *                      2^31 on, the encoders write five octets, the first a zero, and the decoders take them.
  *   OID, OCTET STRING  the content octets
  *   BIT STRING         the content octets behind the count of unused bits, which is not read and is written as 0
  *   element            the complete encoding of any element, which is written back unchanged
@@ -30,9 +31,10 @@ typedef Z_STATUS PK_ENCODER(Z_EITEMS* list, uint8_t* out, uint32_t* length, uint
  * `in`, which must outlive them or a Z_EITEMS_compact, and must not be the data of an entry that they replace.
  *
  * The whole input must be well formed; then *used, if given, is `length`. Elements behind the last field are ignored,
- * and a version is only checked to be a number, unless the format says otherwise. INTEGERs, OIDs and strings must be
- * primitive. What was stored before a failure stays in the list.
- *   Z_ERR_FAILED         the input is not BER (or there was no memory to parse it), or an element is of a wrong type
+ * and a version is only checked to be an INTEGER of at most four octets, unless the format says otherwise. INTEGERs,
+ * OIDs and strings must be primitive. What was stored before a failure stays in the list.
+ *   Z_ERR_FAILED         the input is not BER (or there was no memory to parse it), an element is of a wrong type, or
+ *                        a number is negative or above 2^32 - 1
  *   Z_ERR_NOT_FOUND      a required element is missing
  *   Z_ERR_BAD_DATA       a BIT STRING has no content octet
  *   Z_ERR_ALLOC_FAILURE  there is no memory */

@@ -71,6 +71,9 @@ Gathered deliver(Bytes sample, Rate rate, uint32_t want_bits, MutableBytes out) 
   const uint32_t fitting = std::min(length_of(sample), length_of(out));
   Gathered got = {fitting, rate.credit(fitting)};
   if (got.bits >= want_bits) got = {std::min(fitting, rate.bytes_for(want_bits)), want_bits};
+  // A rate that rounds down calls for no byte for a bit or two, and no bit is credited without a byte: one goes for
+  // them, worth more than they. Any bit at all means that a byte fits.
+  if (got.bytes == 0 && got.bits != 0) got.bytes = 1;
   copy_bytes(out.data(), sample.first(got.bytes));
   return got;
 }

@@ -78,6 +78,10 @@ bool runs_in(const SELF_TEST_SET& set, int32_t mode) {
 
 Status status_of(int32_t result) { return result == Z_FIPS140_TESTS_PASSED ? Z_OK : Z_ERR_FAILED; }
 
+// What an entry answers for a suite's result. Without locks a thread cannot wait for another's run, which has no
+// answer yet.
+Status answer_of(int32_t result) { return result == kRunning ? Z_ERR_NOT_AVAILABLE : status_of(result); }
+
 int32_t result_of(Status status) { return failed(status) ? Z_FIPS140_TESTS_FAILED : Z_FIPS140_TESTS_PASSED; }
 
 Status run_test(const SELF_TEST_SET& set, const TestRun& run) { return set.test != nullptr ? set.test(run) : Z_OK; }
@@ -106,7 +110,7 @@ Status run_sets(std::span<SELF_TEST_SET> sets, const TestRun& run, const Progres
 Status run_suite(std::span<SELF_TEST_SET> sets, std::atomic<int32_t>& result, bool forced, const TestRun& run,
                  const Progress& progress) {
   const WriteLock suite_lock(Z_LOCK_SELF_TESTS);
-  if (!forced && result != Z_FIPS140_TESTS_NOT_RUN) return status_of(result);  // another thread came first
+  if (!forced && result != Z_FIPS140_TESTS_NOT_RUN) return answer_of(result);  // another thread came first
   testing_thread = Z_thread_id();
   result = kRunning;
   const Status status = run_sets(sets, run, progress);
@@ -150,7 +154,7 @@ Status run_or_reuse(const Results& results, Z_LIB_CTX* library, Z_CR_CTX* contex
   if (!is_mode(mode)) return Z_ERR_NOT_SUPPORTED;
   if (force == Z_FIPS140_TESTS_FORCE) return kDriver(library, context, mode, true);
   const int32_t result = settled(results[mode]);
-  return result == Z_FIPS140_TESTS_NOT_RUN ? kDriver(library, context, mode, false) : status_of(result);
+  return result == Z_FIPS140_TESTS_NOT_RUN ? kDriver(library, context, mode, false) : answer_of(result);
 }
 
 int32_t query(const Results& results, int32_t mode) {

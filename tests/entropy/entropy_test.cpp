@@ -263,6 +263,20 @@ TEST_F(Entropy, ProcessTimesCountTheChildrensOnlyIfThereAreAny) {
   EXPECT_EQ(gather(100), used.tms_cutime + used.tms_cstime == 0 ? Delivery(4, 10) : Delivery(20, 16));
 }
 
+// At one bit in six or in three, the capped delivery of a bit or two rounds down to no byte at all.
+TEST_F(Entropy, ABitOrTwoStillTakeAByte) {
+  tms used;
+  times(&used);
+  const bool had_children = used.tms_cutime + used.tms_cstime != 0;
+  for (const uint32_t want : {1U, 2U}) {
+    make(Z1_ENTR_METH_process_stats());
+    ASSERT_OK(set(kEntropyAll, kEntropyAllDigest, &kSha1Fast));
+    EXPECT_EQ(gather(want), Delivery(1, want));
+    make(Z1_ENTR_METH_process_times());
+    EXPECT_EQ(gather(want), Delivery(had_children ? want : 1, want));
+  }
+}
+
 TEST_F(Entropy, MemoryStatisticsRemoveTheirSegment) {
   make(Z1_ENTR_METH_mem_stats());
   if (gather(100) == Delivery(0, 0)) GTEST_SKIP() << "no System V shared memory";

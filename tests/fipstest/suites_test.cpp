@@ -210,6 +210,23 @@ TEST(PowerUp, KeepsOtherThreadsWaiting) {
   asker.join();
 }
 
+// Without a lock callback nobody can wait for the run: the others hear that it has no result yet, not that it failed.
+TEST(PowerUp, TellsThreadsThatCannotWaitThatItIsNotDone) {
+  const Loaded module;
+  ASSERT_OK(module.set_itself(Z_FIPS140_INFO_LOCK_CB, nullptr));
+  respond = [&](const Report& report) {
+    if (report.name == "SHA-2 TEST SET" && report.phase == Z_FIPS140_PHASE_BEFORE) {
+      std::thread([&] {
+        EXPECT_EQ(module.create(), Z_ERR_NOT_AVAILABLE);
+        EXPECT_EQ(module.set(Z_FIPS140_INFO_SHORT_TESTS, 0), Z_ERR_NOT_AVAILABLE);
+      }).join();
+    }
+    return Z_OK;
+  };
+  EXPECT_OK(module.create_in(Z_FIPS140_MODE_FIPS));
+  EXPECT_OK(module.set(Z_FIPS140_INFO_SHORT_TESTS, 0));
+}
+
 int32_t non_recursive_lock(int32_t operation, int32_t lock, const char* file, int32_t line) {
   static std::array<bool, Z_LOCK_COUNT> held = {};
   const bool taking = operation == Z_LOCK_READ || operation == Z_LOCK_WRITE;

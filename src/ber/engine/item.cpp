@@ -14,6 +14,13 @@ constexpr uint8_t universal_form(uint32_t tag) {
   return tag == kTagSequence || tag == kTagSet ? BER_ITEM::kConstructed : 0;
 }
 
+// The caller's buffer, or four octets that the item will own.
+uint8_t* integer_buffer(uint8_t* buffer, uint8_t& flags) {
+  if (buffer != nullptr) return buffer;
+  flags = BER_ITEM::kOwnsData;
+  return static_cast<uint8_t*>(Z_malloc(sizeof(uint32_t)));
+}
+
 }  // namespace
 
 void BER_ITEM_set_header(BER_ITEM& item, uint32_t tag_class, uint32_t tag, uint32_t form) {
@@ -55,11 +62,8 @@ BerStatus BER_ITEM_set_long(BER_ITEM& item, int32_t value, uint8_t* buffer) {
   Bytes contents = kZero;
   uint8_t flags = 0;
   if (value != 0) {
-    if (buffer == nullptr) {
-      buffer = static_cast<uint8_t*>(Z_malloc(sizeof value));
-      if (buffer == nullptr) return BerStatus::kNoRoom;
-      flags = BER_ITEM::kOwnsData;
-    }
+    buffer = integer_buffer(buffer, flags);
+    if (buffer == nullptr) return BerStatus::kNoRoom;
     // X.690, 8.3.2: the fewest octets that hold the significant bits and the sign.
     const auto bits = static_cast<uint32_t>(value);
     const size_t size = std::bit_width(value < 0 ? ~bits : bits) / 8 + 1;
@@ -71,12 +75,39 @@ BerStatus BER_ITEM_set_long(BER_ITEM& item, int32_t value, uint8_t* buffer) {
   return BerStatus::kOk;
 }
 
+BerStatus BER_ITEM_set_number(BER_ITEM& item, uint32_t value, uint8_t* buffer) {
+  if (value <= INT32_MAX) return BER_ITEM_set_long(item, static_cast<int32_t>(value), buffer);
+  uint8_t flags = 0;
+  buffer = integer_buffer(buffer, flags);
+  if (buffer == nullptr) return BerStatus::kNoRoom;
+  store<kBig>(buffer, value);
+  item.flags &= static_cast<uint8_t>(~BER_ITEM::kHasPrefix);
+  BER_ITEM_set_all(item, BER_ITEM::kUniversal, kTagInteger, {buffer, sizeof value}, 0, flags);
+  // X.690, 8.3.3: the top bit of the first octet is the sign, so a zero goes before a set one.
+  BER_ITEM_set_prefix_byte(item, 0);
+  return BerStatus::kOk;
+}
+
 BerStatus BER_ITEM_get_long(const BER_ITEM& item, int32_t* value) {
   TRY(BER_ITEM_cmp_tag(item, kTagInteger));
   if (item.len > sizeof *value) return BerStatus::kIntegerTooLong;
   uint8_t octets[sizeof *value] = {};
   const uint8_t* const end = copy_bytes(copy_bytes(octets, item.prefix_octets()), item.data_octets());
   *value = end != octets ? static_cast<int32_t>(load<kBig>(octets)) >> 8 * (std::end(octets) - end) : 0;
+  return BerStatus::kOk;
+}
+
+BerStatus BER_ITEM_get_number(const BER_ITEM& item, uint32_t* value) {
+  constexpr uint8_t kSignBit = 0x80;
+  TRY(BER_ITEM_cmp_tag(item, kTagInteger));
+  uint8_t octets[sizeof *value + 1] = {};
+  if (item.len > sizeof octets) return BerStatus::kIntegerTooLong;
+  const uint8_t* const end = copy_bytes(copy_bytes(octets, item.prefix_octets()), item.data_octets());
+  if ((octets[0] & kSignBit) != 0) return BerStatus::kNotANumber;
+  uint64_t number = 0;
+  for (const uint8_t* octet = octets; octet != end; ++octet) number = number << 8 | *octet;
+  if (number > UINT32_MAX) return BerStatus::kNotANumber;
+  *value = static_cast<uint32_t>(number);
   return BerStatus::kOk;
 }
 

@@ -16,6 +16,7 @@ enum class [[nodiscard]] BerStatus : int32_t {
   kNoMemory = 5,
   kFixedStack = 6,
   kWrongTag = 7,
+  kNotANumber = 8,  // a negative INTEGER, or one above 2^32 - 1, where a number from 0 up is read
   kIntegerTooLong = 9,
   kWrongContents = 10,
   kStrayEndOfContents = 11,
@@ -102,6 +103,10 @@ Bytes BER_ITEM_get_data(const BER_ITEM& item);
 // Makes the item an INTEGER. `buffer` has room for four octets; with NULL the item allocates its own.
 BerStatus BER_ITEM_set_long(BER_ITEM& item, int32_t value, uint8_t* buffer);
 BerStatus BER_ITEM_get_long(const BER_ITEM& item, int32_t* value);
+
+// The same for a number from 0 to 2^32 - 1, of up to five octets: from 2^31 on a zero goes before the four.
+BerStatus BER_ITEM_set_number(BER_ITEM& item, uint32_t value, uint8_t* buffer);
+BerStatus BER_ITEM_get_number(const BER_ITEM& item, uint32_t* value);
 
 // Succeeds for a universal item with that tag which is constructed exactly if it is a SEQUENCE or a SET.
 BerStatus BER_ITEM_cmp_tag(const BER_ITEM& item, uint32_t tag);

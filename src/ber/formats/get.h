@@ -40,8 +40,8 @@ constexpr auto bit_string(Key key) {
 
 constexpr auto version(Register to = r0) { return op(GetOp::kInteger, to); }
 
-// Into an integer entry.
-constexpr auto small_integer(Key key) { return block(op(GetOp::kInteger, r0), call(Request::kStoreInteger, key)); }
+// Into an integer entry, which holds a number from 0 to 2^32 - 1.
+constexpr auto small_integer(Key key) { return block(op(GetOp::kNumber, r0), call(Request::kStoreInteger, key)); }
 
 // The complete encoding of any element.
 constexpr auto encoded(Key key) { return call(Request::kStoreEncoded, key); }

@@ -87,8 +87,7 @@ Status fill(OP_CTX& ctx, Word word, BER_ITEM& item) {
       TRY(fill_from_entry(ctx, item, ctx.regs, Request{kTagInteger}, word.a, word.b));
       if (!item.data_octets().empty() && (item.data[0] & kSignBit) != 0) BER_ITEM_set_prefix_byte(item, 0);
       break;
-    case BuildOp::kSmallInteger:
-      return failed(BER_ITEM_set_long(item, static_cast<int32_t>(a), nullptr)) ? Z_ERR_ALLOC_FAILURE : Z_OK;
+    case BuildOp::kSmallInteger: return failed(BER_ITEM_set_number(item, a, nullptr)) ? Z_ERR_ALLOC_FAILURE : Z_OK;
     case BuildOp::kBoolean:
       BER_ITEM_set_all(item, BER_ITEM::kUniversal, kTagBoolean, a != 0 ? kTrue : kFalse, 0, 0);
       break;
@@ -147,11 +146,19 @@ Status op_ber_call(OP_CTX& ctx, Word word) {
   return status;
 }
 
+BerStatus read_integer(const BER_ITEM& item, GetOp as, uint32_t& out) {
+  if (as == GetOp::kNumber) return BER_ITEM_get_number(item, &out);
+  int32_t integer = 0;
+  TRY(BER_ITEM_get_long(item, &integer));
+  out = static_cast<uint32_t>(integer);
+  return BerStatus::kOk;
+}
+
 Status get_integer(OP_CTX& ctx, Word word, BER_ITEM item) {
   if (!is_register(word.a)) return Z_ERR_BAD_VALUE;
   if (value(ctx, word.b) != 0) BER_ITEM_set_header(item, BER_ITEM::kUniversal, kTagInteger, 0);
-  int32_t integer = 0;
-  if (failed(BER_ITEM_get_long(item, &integer))) return Z_ERR_FAILED;
+  uint32_t integer = 0;
+  if (failed(read_integer(item, GetOp{word.sub}, integer))) return Z_ERR_FAILED;
   register_of(ctx, word.a) = integer;
   return Z_OK;
 }
@@ -165,7 +172,8 @@ Status op_ber_asn1_get(OP_CTX& ctx, Word word) {
       offer(ctx, word.b, item->tag);
       offer(ctx, word.c, item->id_flags & BER_ITEM::kFormMask);
       return Z_OK;
-    case GetOp::kInteger: return get_integer(ctx, word, *item);
+    case GetOp::kInteger:
+    case GetOp::kNumber: return get_integer(ctx, word, *item);
     case GetOp::kLength: offer(ctx, word.a, item->len); return Z_OK;
   }
   return Z_ERR_NOT_SUPPORTED;

@@ -40,7 +40,7 @@ enum class BuildOp : uint8_t {
   kByRequest,      // filled by the request a on the entry (b, c)
   kUnsigned,       // a positive INTEGER from the entry (a, b)
   kHeader,         // class a, tag b, form c
-  kSmallInteger,   // the INTEGER a
+  kSmallInteger,   // the INTEGER a, a number from 0 to 2^32 - 1
   kBoolean,        // the BOOLEAN a
   kEncoded,        // the complete encoding in the entry (a, b)
   kContextHeader,  // the tag [a], form b
@@ -61,6 +61,7 @@ enum class GetOp : uint8_t {
   kIdentifier,  // class, tag and form into those of a, b and c that are registers
   kInteger,     // an INTEGER's value into a; with b, whatever the identifier says
   kLength,      // the number of content octets into a
+  kNumber,      // as kInteger, for a number from 0 to 2^32 - 1: a negative or larger INTEGER fails
 };
 
 enum class CheckOp : uint8_t {
