@@ -103,7 +103,14 @@ Z_STATUS Z_CR_digest_update(Z_CR* object, const uint8_t* data, uint32_t length);
 Z_STATUS Z_CR_digest_final(Z_CR* object, uint8_t* out, uint32_t* out_length);
 
 /* MACs. The key is copied; init with NULL starts again under the last one. Output is as for digests. A MAC that is
- * shorter than the digest does not verify. */
+ * shorter than the digest does not verify.
+ *
+ * Unlike every other family, an HMAC object hands on the statuses of the digest layer beneath it as they are, and
+ * some of their numbers mean other things than the API's of the same number. Z_CR_new and Z_CR_dup answer 10003 when
+ * memory runs out (not Z_ERR_PROTOCOL; the API's own is Z_ERR_ALLOC_FAILURE, which they also answer) and 10014 when
+ * the module's memory object could not be made (not Z_ERR_SHOULD_NOT_HAVE_BEEN_CALLED). Updates, finals and
+ * verifications before the first init with a key answer 10015 (not Z_ERR_METHOD_UNDEFINED). The statuses of the key
+ * objects, and those that the calls themselves check for, are the API's. */
 Z_STATUS Z_CR_mac_init(Z_CR* object, Z_SKEY* key);
 Z_STATUS Z_CR_mac(Z_CR* object, const uint8_t* data, uint32_t length, uint8_t* out, uint32_t* out_length);
 Z_STATUS Z_CR_mac_update(Z_CR* object, const uint8_t* data, uint32_t length);

@@ -58,11 +58,13 @@ constexpr int kOwnerOnly = 0600;
 constexpr uint32_t kSegmentIdBits = 4;
 constexpr uint32_t kSegmentAddressBits = 4;
 constexpr uint32_t kSegmentStatusBits = 28;
+// The front of a shmid_ds; where that is longer, the rest is reserved words.
+constexpr size_t kSegmentStatusSize = 104;
 
 struct SegmentSample {
   uint32_t id;
   uint32_t address;
-  std::array<uint8_t, 104> status;  // the front of a shmid_ds; where that is longer, the rest is reserved words
+  std::array<uint8_t, kSegmentStatusSize> status;
 };
 using LastSegment = LastSample<sizeof(SegmentSample)>;
 

@@ -1,8 +1,11 @@
 // What every kernel is built from.
 #pragma once
 
+#include <type_traits>
+
 #include "common/module/crypto/object.h"
 #include "common/module/dmem/heap.h"
+#include "common/support/candidates.h"
 #include "common/support/owned.h"
 #include "common/support/value.h"
 
@@ -36,6 +39,21 @@ Status create_state(Z_CR* object) {
 template <class State>
 Status destroy_state(Z_CR* object) {
   destroy(static_cast<State*>(std::exchange(object->implementation, nullptr)));
+  return Z_OK;
+}
+
+// Set information Z_CR_INFO_IMPLEMENTATION_INDEX of a digest or a cipher, whose State holds its context as `ctx` and
+// whose Parameters hold the candidates: the context moves, with its running state, to one that kMake builds on the
+// candidate at `index`. The old context stays in service unless the new one has taken its state over.
+template <class State, class Parameters, auto kMake>
+Status switch_implementation(const Z_CR* object, int32_t index) {
+  const auto* method = candidate_at(parameters_of<Parameters>(object).candidates, index);
+  if (method == nullptr) return Z_ERR_NOT_IMPLEMENTED;
+  auto& ctx = state_of<State>(object).ctx;
+  std::remove_reference_t<decltype(ctx)> fresh;
+  TRY(z_ck_err_conv(kMake(fresh.out(), method, Z_dmem_get_default())));
+  TRY(z_ck_err_conv(carry_state(ctx.get(), fresh.get())));
+  ctx = std::move(fresh);
   return Z_OK;
 }
 

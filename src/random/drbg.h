@@ -11,6 +11,7 @@ namespace velm {
 
 inline constexpr int32_t kMaxDrbgStrength = 256;
 inline constexpr uint32_t kMaxHmacDrbgRequest = 65536;
+inline constexpr uint32_t kSha1Length = 20;  // the output block of HMAC_DRBG over SHA-1
 
 // An entropy input or a nonce.
 class SeedInput {

@@ -7,7 +7,6 @@ namespace velm {
 namespace {
 
 constexpr uint64_t kReseedInterval = uint64_t{1} << 48;
-constexpr uint32_t kSha1Length = 20;
 constexpr uint32_t kSha224Length = 28;
 
 struct HmacDrbg {

@@ -7,8 +7,6 @@
 namespace velm {
 namespace {
 
-constexpr uint32_t kSha1Length = 20;
-
 class Hmac : public DrbgUnderTest {
  public:
   LayerStatus start(const Z1_DGST_METH* digest, Z_DMEM* mem) {

@@ -173,17 +173,6 @@ Status set_key_length(const Z_CR* object, uint32_t length) {
   return z_ck_err_conv(Z2_CIPH_CTX_set_key_flags(cipher_of(object), {&unread, length}, nullptr, 0, kCipherNoSchedule));
 }
 
-// The old context stays in service unless the new one has taken its state over.
-Status switch_implementation(const Z_CR* object, int32_t index) {
-  const Z1_CIPH_METH* method = candidate_at(parameters_of<CipherParameters>(object).candidates, index);
-  if (method == nullptr) return Z_ERR_NOT_IMPLEMENTED;
-  Owned<Z2_CIPH_CTX> ctx;
-  TRY(z_ck_err_conv(Z2_CIPH_CTX_new_cipher(ctx.out(), method, Z_dmem_get_default())));
-  TRY(z_ck_err_conv(carry_state(cipher_of(object), ctx.get())));
-  state_of<CipherState>(object).ctx = std::move(ctx);
-  return Z_OK;
-}
-
 Status run(const Z_CR* object, Bytes in, uint8_t* out, uint32_t* out_length, uint32_t flags) {
   return z_ck_err_conv(Z2_CIPH_CTX_update(cipher_of(object), {out, *out_length}, out_length, in, flags));
 }
@@ -260,7 +249,9 @@ Status z_ck_cipher_set_info(Z_CR* object, int32_t id, const void* value) {
     case Z_CR_INFO_BUFFERING: return set_control(object, kCipherBuffering, value_as<uint32_t>(value));
     case Z_CR_INFO_RANDOM_OLD:
     case Z_CR_INFO_RANDOM: return use_random(object, object_as<Z_CR>(value));
-    case Z_CR_INFO_IMPLEMENTATION_INDEX: return switch_implementation(object, value_as<int32_t>(value));
+    case Z_CR_INFO_IMPLEMENTATION_INDEX:
+      return switch_implementation<CipherState, CipherParameters, Z2_CIPH_CTX_new_cipher>(object,
+                                                                                          value_as<int32_t>(value));
     case Z_CR_INFO_WEAK_KEY_TEST:
       object->flags &= ~uint32_t{Z_CR_FLAG_WEAK_KEY_TEST};
       if (value_as<uint32_t>(value) != 0) object->flags |= Z_CR_FLAG_WEAK_KEY_TEST;

@@ -39,20 +39,9 @@ Status z_ck_digest_get_info(Z_CR* object, int32_t id, void* out) {
   }
 }
 
-// The old context stays in service unless the new one has taken its state over.
-Status switch_implementation(Z_CR* object, int32_t index) {
-  const Z1_DGST_METH* method = candidate_at(parameters_of<DigestParameters>(object).candidates, index);
-  if (method == nullptr) return Z_ERR_NOT_IMPLEMENTED;
-  Owned<Z1_DGST_CTX> ctx;
-  TRY(z_ck_err_conv(Z1_DGST_CTX_new_digest(ctx.out(), method, Z_dmem_get_default())));
-  TRY(z_ck_err_conv(carry_state(context_of(object), ctx.get())));
-  state_of<DigestState>(object).ctx = std::move(ctx);
-  return Z_OK;
-}
-
 Status z_ck_digest_set_info(Z_CR* object, int32_t id, const void* value) {
-  return id == Z_CR_INFO_IMPLEMENTATION_INDEX ? switch_implementation(object, value_as<int32_t>(value))
-                                              : Z_ERR_NOT_SUPPORTED;
+  if (id != Z_CR_INFO_IMPLEMENTATION_INDEX) return Z_ERR_NOT_SUPPORTED;
+  return switch_implementation<DigestState, DigestParameters, Z1_DGST_CTX_new_digest>(object, value_as<int32_t>(value));
 }
 
 Status z_ck_digest_init(Z_CR* object) {

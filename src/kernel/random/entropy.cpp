@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kEntropyFileVariable = "Z_RAND_ENV_ENTROPY_FILE";
 constexpr uint32_t kFastBits = 128;
 constexpr uint32_t kStrongBits = 256;
-constexpr uint32_t kAdditionSize = 128;
+constexpr uint32_t kChainAdditionSize = 128;  // bytes that Z_CR_INFO_ADD_ENTROPY gathers into a chain
 
 LayerStatus new_source(Owned<Z1_ENTR_CTX>& source, const Z1_ENTR_METH* method) {
   return Z1_ENTR_CTX_new_entropy(source.out(), method, Z_dmem_get_default());
@@ -93,7 +93,7 @@ Status gather_entropy(const Z_CK_RANDOM_BASE& base, MutableBytes& bytes) {
 Status z_ck_random_base_add_entropy(Z_CK_RANDOM_BASE& base, const Z1_DGST_METH* digest, int32_t sources) {
   if (!is_source_set(sources)) return Z_ERR_BAD_VALUE;
   TRY(ensure_entropy(base, digest, sources));
-  Secret<kAdditionSize> storage;
+  Secret<kChainAdditionSize> storage;
   MutableBytes entropy = storage;
   TRY(gather_entropy(base, entropy));
   return base.seed(entropy);

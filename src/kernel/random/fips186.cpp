@@ -10,7 +10,7 @@ namespace velm {
 namespace {
 
 constexpr int32_t kDefaultKeySize = 40;
-constexpr uint32_t kAdditionSize = 40;
+constexpr uint32_t kFips186AdditionSize = 40;  // bytes that Z_CR_INFO_ADD_ENTROPY gathers, whatever the key size
 
 // The default random of a context is one of these, and threads share it. So the slots hold Z_LOCK_RAND_SHAREABLE
 // for all that concerns the keying, and the functions that take the record count on that.
@@ -128,7 +128,7 @@ Status z_ck_random_fips186_set_info(Z_CR* object, int32_t id, const void* value)
   switch (id) {
     case Z_CR_INFO_ADD_ENTROPY:
       if (!is_source_set(value_as<int32_t>(value))) return Z_ERR_BAD_VALUE;
-      return z_ck_random_fips186_add_entropy(state, value_as<int32_t>(value), kAdditionSize);
+      return z_ck_random_fips186_add_entropy(state, value_as<int32_t>(value), kFips186AdditionSize);
     case Z_CR_INFO_RANDOM_BLOCK_SIZE: return set_key_size(state, value_as<int32_t>(value));
     case Z_CR_INFO_GATHER_ENTROPY:
       state.base.gather_first = value_as<uint32_t>(value) != 0;

@@ -9,7 +9,8 @@
 namespace velm {
 
 // What a file has to give: its status record and its first bytes. They are read ahead of the seeding, so that no
-// generator's lock is held while a file blocks.
+// generator's lock is held while a file blocks; but the system random holds Z_LOCK_RAND_SHAREABLE, which guards libc's
+// one state, for the whole of its set information, the read included.
 class SeedFile {
  public:
   explicit SeedFile(const char* path);

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "support/api_test.h"
 
 namespace velm::test {
@@ -72,16 +74,34 @@ TEST_F(Hmac, TakesKeysFromNoneToBeyondABlock) {
   EXPECT_EQ(under(Data{}), under(Data(64)));
 }
 
+// The digest layer's statuses come through unconverted, as crypto.h says.
+constexpr auto kLayerNoMemory = static_cast<Z_STATUS>(10003);
+constexpr auto kLayerNoKey = static_cast<Z_STATUS>(10015);
+
 TEST_F(Hmac, DoesNothingWithoutAKey) {
   uint8_t out[32];
   uint32_t length = 0;
   Z_CR* copy = nullptr;
   EXPECT_EQ(Z_CR_mac_init(hmac.get(), nullptr), Z_ERR_INVALID_STATE);
-  EXPECT_NE(Z_CR_mac_update(hmac.get(), message.data(), size32(message)), Z_OK);
-  EXPECT_NE(Z_CR_mac_final(hmac.get(), out, &length), Z_OK);
+  EXPECT_EQ(Z_CR_mac_update(hmac.get(), message.data(), size32(message)), kLayerNoKey);
+  EXPECT_EQ(Z_CR_mac_final(hmac.get(), out, &length), kLayerNoKey);
   EXPECT_NE(Z_CR_dup(hmac.get(), &copy), Z_OK);
   EXPECT_EQ(copy, nullptr);
   EXPECT_EQ(set(hmac, Z_CR_INFO_IMPLEMENTATION_INDEX, 0), Z_ERR_NOT_AVAILABLE);
+}
+
+TEST_F(Hmac, ReportsTheDigestLayersLackOfMemoryAsItIs) {
+  std::set<Z_STATUS> refusals;
+  for (size_t nth = 0;; ++nth) {
+    Z_CR* made = nullptr;
+    tracking::fail_allocation(nth);
+    const Z_STATUS status = Z_CR_new(context, Z_CR_TYPE_MAC, Z_CR_ID_HMAC_SHA256, Z_CR_SUB_MAC, &made);
+    const bool refused = tracking::stop_failing();
+    Z_CR_free(made);
+    if (!refused) break;
+    refusals.insert(status);
+  }
+  EXPECT_EQ(refusals, (std::set<Z_STATUS>{Z_ERR_ALLOC_FAILURE, kLayerNoMemory}));
 }
 
 TEST_F(Hmac, StartsAgainUnderTheKeptKeyWithoutAllocating) {
