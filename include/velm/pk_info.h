@@ -21,8 +21,9 @@
  * and Z_PKEY_INFO_NUM_PRIMES, and is faster with the primes. Z_CR_INFO_KEY_LENGTH (get) is the bytes of the modulus.
  *
  * OAEP and PSS outputs, and raw decryptions, are as long as the modulus. All other outputs drop their leading zero
- * bytes: pad them on the left for a strict peer. The OAEP label is empty. A verification accepts a DigestInfo without
- * its NULL parameters, and a PSS salt of any length. */
+ * bytes: pad them on the left for a strict peer. So an encryption or decryption takes an input shorter than the
+ * modulus, but one that is longer is Z_ERR_BAD_LENGTH, even if it starts with zeros. The OAEP label is empty. A
+ * verification accepts a DigestInfo without its NULL parameters, and a PSS salt of any length. */
 enum {
   /* get, set: uint32_t, a Z_CR_BLINDING_*; off at first, when a get answers Z_ERR_NOT_AVAILABLE until there is a key
    * in use. It covers private decryptions and signatures, and needs the public exponent. A key that has
@@ -117,10 +118,10 @@ enum {
  *
  * Public values and shared secrets drop their leading zero bytes: pad them on the left for a strict peer. A peer's
  * value outside 2 to p - 2 is Z_ERR_BAD_DATA; whether it lies in the subgroup is not tested. An object keeps its pair
- * until the next init, or until p, g or x changes. Phase 2 needs phase 1, or a key with both values. */
+ * until the next init, or until p, g, q or x changes. Phase 2 needs phase 1, or a key with both values. */
 enum {
-  /* Z_ITEM. Agreement: get, set; its init replaces p and g by the key's, and it has no use for q. Key generation: set;
-   * it needs all three. Parameter generation: get. */
+  /* Z_ITEM. Agreement: get, set; its init replaces them by the key's, and q may be missing. Key generation: set; it
+   * needs all three. Parameter generation: get. */
   Z_CR_INFO_DH_PRIME = 108,
   Z_CR_INFO_DH_GENERATOR = 109,
   Z_CR_INFO_DH_ORDER = 119,
@@ -134,7 +135,8 @@ enum {
   Z_CR_INFO_DH_PRIVATE = 34,
 
   /* set, and for agreement get: uint32_t, bits of the private value to draw. The default is also the minimum, below
-   * which the operation is Z_ERR_BAD_VALUE: 160 for a 1024-bit p, 224 for 2048 bits, 256 for 3072. */
+   * which the operation is Z_ERR_BAD_VALUE: 160 for a 1024-bit p, 224 for 2048 bits, 256 for 3072. With q, a drawn x
+   * lies in 1 to q - 1, and a setting beyond the bits of q draws as many as q has. */
   Z_CR_INFO_DH_PRIVATE_BITS = 35,
 
   /* Parameter generation. set: uint32_t. p has 1024 bits at first. q has the same default and minimum as a private

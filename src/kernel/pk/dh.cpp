@@ -43,11 +43,13 @@ Status z_ck_dh_init_def_priv_len(Z_CR* object, Z2_ALG_CTX* chain, AlgItem item) 
   return set_number_on_chain(chain, item, least);
 }
 
-// The length must reach the chain after the prime, which resets it, and is therefore pushed before it.
+// The length must reach the chain after the prime, which resets it, and is therefore pushed before it. With q the
+// chain draws x below it.
 constexpr auto kDomainInitRows = std::to_array<Z_CK_INIT_MAP_ROW>({
     {kItemDhPrivateBits, z_ck_dh_init_priv_len, z_ck_dh_init_def_priv_len},
     {kItemDhPrime, z_ck_alg_set_item},
     {kItemDhGenerator, z_ck_alg_set_item},
+    {.item = kItemDhOrder, .set = z_ck_alg_set_item, .flags = kOptional},
 });
 
 constexpr auto kDomainKeyRows = std::to_array<Z_CK_PKEY_MAP_ROW>({
@@ -89,12 +91,14 @@ constexpr auto kAgreementInfoRows =
              {Z_CR_INFO_DH_PRIVATE, kItemDhPrivate, lend_from_chain<&Agreement::lent_private>, z_ck_info_set_item},
          }));
 
-constexpr auto kAgreementKeyRows =
-    join(kDomainKeyRows,
-         std::to_array<Z_CK_PKEY_MAP_ROW>({
-             {.field = Z_PKEY_DH_PUBLIC, .item = kItemDhPublic, .set = z_ck_pkey_set_item, .flags = kPublicPart},
-             {.field = Z_PKEY_DH_PRIVATE, .item = kItemDhPrivate, .set = z_ck_pkey_set_item, .flags = kPrivatePart},
-         }));
+// An init takes q from the key, or drops it, as it does p and g. A get of the parameters writes p and g alone.
+constexpr auto kAgreementKeyRows = join(
+    kDomainKeyRows,
+    std::to_array<Z_CK_PKEY_MAP_ROW>({
+        {.field = Z_PKEY_DH_ORDER, .item = kItemDhOrder, .set = z_ck_pkey_set_item, .flags = kDomainPart | kOptional},
+        {.field = Z_PKEY_DH_PUBLIC, .item = kItemDhPublic, .set = z_ck_pkey_set_item, .flags = kPublicPart},
+        {.field = Z_PKEY_DH_PRIVATE, .item = kItemDhPrivate, .set = z_ck_pkey_set_item, .flags = kPrivatePart},
+    }));
 
 constexpr auto kAgreementInitRows =
     join(kDomainInitRows, std::to_array<Z_CK_INIT_MAP_ROW>({
@@ -112,7 +116,8 @@ Status z_ck_dh_kxchg_new(Z_CR* object) {
 Status z_ck_dh_kxchg_init(Z_CR* object, Z_PKEY* key) {
   state_of<Agreement>(object).lent_private.clear();
   TRY(z_ck_pk_new_chain(object, Z2_ALG_MFUNC_dh()));
-  return z_ck_pkey_set_items(object, key, pk_base_of(object).key_rows, kAllParts, kPrivatePart | kPublicPart);
+  return z_ck_pkey_set_items(object, key, pk_base_of(object).key_rows, kAllParts,
+                             kOptional | kPrivatePart | kPublicPart);
 }
 
 Status z_ck_dh_kxchg_phase_1(Z_CR* object, uint8_t* out, uint32_t* out_length) {

@@ -129,12 +129,17 @@ Status run(Z_CR* object, const Operation& operation, uint8_t* out, uint32_t* out
   if (out == nullptr) return z_ck_pk_get(object, Z_CR_INFO_KEY_LENGTH, out_length);
   auto& state = state_of<RsaCipherState>(object);
   if ((state.loaded_parts & operation.part) == 0 || !is_allowed(object, operation)) return Z_ERR_INVALID_STATE;
+  uint32_t modulus_length = 0;
+  TRY(z_ck_pk_get(object, Z_CR_INFO_KEY_LENGTH, &modulus_length));
+  // Zeros in front would keep the number below n, and so hide a block of the wrong length (RFC 8017, 7.1.2 and 7.2.2,
+  // step 1). A shorter block is taken, since the outputs here drop their leading zeros.
+  if (length_of(in) > modulus_length) return Z_ERR_BAD_LENGTH;
   TRY(z_ck_rsa_create_ctx(object, operation));
 
   uint32_t aligned_length = 0;
   if (operation.direction == AlgDirection::kDecrypt &&
       (parameters_of<Parameters>(object).flags & Parameters::kRightAligned) != 0) {
-    TRY(z_ck_pk_get(object, Z_CR_INFO_KEY_LENGTH, &aligned_length));
+    aligned_length = modulus_length;
     if (room < aligned_length) return Z_ERR_BUFFER_TOO_SMALL;  // before a short result is left in the buffer
   }
 

@@ -1,5 +1,7 @@
 // Diffie-Hellman key agreement (PKCS #3). Phase 1 makes the own pair, phase 2 a secret shared with a peer.
 
+#include <algorithm>
+
 #include "bignum/arithmetic.h"
 #include "bignum/random.h"
 #include "pkalg/dh/dh.h"
@@ -11,14 +13,35 @@ namespace {
 constexpr uint32_t kContextIndex = 0;  // by which a query names the exponentiation context
 
 struct Agreement {
-  explicit Agreement(Z_DMEM* mem) : pair(mem) {}
+  explicit Agreement(Z_DMEM* mem) : pair(mem), order(mem) {}
 
   KeyPair pair;
+  Z1_BN order;  // q, or zero where the parameters lack it
   uint32_t private_bits = 0;
 };
 
+// SP 800-56A, 5.6.1.1.4: x = c + 1 for the first c of `bits` random bits that is at most M - 2, M = min(2^bits, q).
+// So x lies in [1, q - 1]. Bits beyond those of q would only make candidates to throw away.
+LayerStatus draw_below_order(Z1_BN& x, const Z1_BN& order, uint32_t bits, KeyPair& pair) {
+  Z1_BN_CTX& ctx = pair.ctx;
+  const uint32_t order_bits = Z1_BN_num_bits(order);
+  bits = std::min(bits, order_bits);
+  Z1_BN greatest(ctx.dmem);  // M - 1
+  TRY(bits < order_bits ? Z1_BN_set_bit(greatest, bits, ctx) : Z1_BN_copy(greatest, order, ctx));
+  TRY(Z1_BN_sub(greatest, greatest, Z1_BN_value_one(), ctx));
+  if (Z1_BN_cmp(greatest, Z1_BN_value_one(), ctx) < 0) return LayerStatus::kBadParameter;  // no x at all
+  do {
+    TRY(Z1_BN_rand(x, pair.rand, static_cast<int32_t>(bits), TopBits::kAny, BottomBit::kAny, ctx));
+    TRY(Z1_BN_add_signed_word(x, Sign::kPlus, 1, ctx));
+  } while (Z1_BN_cmp(x, greatest, ctx) > 0);
+  return LayerStatus::kOk;
+}
+
 LayerStatus phase_1(Agreement& state) {
   KeyPair& pair = state.pair;
+  if (!state.order.is_zero()) {
+    return pair.complete([&](Z1_BN& x) { return draw_below_order(x, state.order, state.private_bits, pair); });
+  }
   const auto bits = static_cast<int32_t>(state.private_bits);  // one that turns negative is refused by the draw
   return pair.complete(
       [&](Z1_BN& x) { return Z1_BN_rand(x, pair.rand, bits, TopBits::kAny, BottomBit::kAny, pair.ctx); });
@@ -50,6 +73,7 @@ LayerStatus z2_alg_dh_set(Z2_ALG_CTX& layer, AlgItem item, const void* value) {
   if (item == kItemDhGenerator) return state.pair.set_generator(value);
   if (item == kItemDhPublic) return state.pair.set_public(value);
   if (item == kItemDhPrivate) return state.pair.set_private(value);
+  if (item == kItemDhOrder) return state.pair.set_parameter(state.order, value);
   if (item == kItemDhPrime) {
     TRY(state.pair.set_prime(value));
     state.private_bits = Z1_BN_num_bits(state.pair.prime());

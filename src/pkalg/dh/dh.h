@@ -5,7 +5,7 @@
 
 namespace velm {
 
-// The agreement takes all but q and answers y and x. Parameter generation answers p, g and q.
+// The agreement takes all and answers y and x; with q, it draws x below q. Parameter generation answers p, g and q.
 inline constexpr AlgItem kItemDhPrime = {kAlgDhKey, 1};        // AlgBytes
 inline constexpr AlgItem kItemDhGenerator = {kAlgDhKey, 2};    // AlgBytes
 inline constexpr AlgItem kItemDhPublic = {kAlgDhKey, 3};       // AlgBytes

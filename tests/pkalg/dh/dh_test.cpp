@@ -147,6 +147,38 @@ TEST_F(Dh, DrawsAsManyBitsAsThePrimeCallsFor) {
   EXPECT_EQ(phase_1_status(), Z_ERR_INTERNAL_ERROR);
 }
 
+// SP 800-56A, 5.6.1.1.4: x = c + 1 for the first candidate c that is at most q - 2. Each candidate of 160 bits comes
+// with a byte that the draw drops.
+TEST_F(Dh, DrawsPrivateValuesBelowTheOrder) {
+  const Data q = group.bytes("Q");
+  ASSERT_EQ(q.size(), 20U);
+  const struct {
+    std::vector<Data> candidates;
+    Data x;
+  } cases[] = {
+      {{q, minus_one(q), minus_one(minus_one(q))}, minus_one(q)},
+      {{Data(q.size(), 0xFF), Data(q.size())}, Data{1}},
+  };
+  ScriptedRandom random;
+  const Object generator = make(Z_CR_TYPE_KEYGEN, Z_CR_ID_DH_KEY_GENERATION);
+  ASSERT_OK(set(generator, Z_CR_INFO_RANDOM_OLD, random));
+  ASSERT_OK(set(party, Z_CR_INFO_RANDOM_OLD, random));
+  ASSERT_OK(Z_CR_set_info(generator.get(), Z_CR_INFO_DH_PARAMETERS, domain_of(group).get()));
+  for (const auto& [candidates, x] : cases) {
+    const auto script = [&] {
+      random.script.clear();
+      for (const Data& candidate : candidates) random.script = random.script + candidate + Data(1);
+    };
+    script();
+    ASSERT_OK(Z_CR_generate_key_init(generator.get()));
+    EXPECT_EQ(field(generated(Z_CR_generate_key, generator, Z_PKEY_TYPE_DH), Z_PKEY_DH_PRIVATE), x);
+    script();
+    start(group);
+    EXPECT_EQ(checked_private(), x);
+    EXPECT_EQ(random.script, Data{});
+  }
+}
+
 TEST_F(Dh, GeneratesANewKeyForEachInit) {
   const Object generator = make(Z_CR_TYPE_KEYGEN, Z_CR_ID_DH_KEY_GENERATION);
   const auto next_private = [&](const Case& vector) {

@@ -60,6 +60,41 @@ TEST_F(Rsa, RawDecryptionKeepsLeadingZeros) {
   EXPECT_TRUE(verifies(signature(Z_CR_ID_RSA, Z_CR_SUB_VERIFY, key), block, signed_block));
 }
 
+// Zeros in front leave the number as it was, and make the block longer than the modulus.
+TEST_F(Rsa, AnInputLongerThanTheModulusIsRefusedAndAShorterOneTaken) {
+  const Data block = Data(kSampleLength - digest.size()) + digest;
+  const struct {
+    int32_t id;
+    uint32_t there;
+    uint32_t back;
+  } schemes[] = {{Z_CR_ID_RSA, Z_CR_SUB_PUB_ENC, Z_CR_SUB_PRIV_DEC},
+                 {Z_CR_ID_RSA, Z_CR_SUB_PRIV_ENC, Z_CR_SUB_PUB_DEC},
+                 {Z_CR_ID_RSA_PKCS1, Z_CR_SUB_PUB_ENC, Z_CR_SUB_PRIV_DEC},
+                 {Z_CR_ID_RSA_PKCS1, Z_CR_SUB_PRIV_ENC, Z_CR_SUB_PUB_DEC},
+                 {Z_CR_ID_RSA_PKCS1_OAEP, Z_CR_SUB_PUB_ENC, Z_CR_SUB_PRIV_DEC},
+                 {Z_CR_ID_RSA_X931, Z_CR_SUB_PRIV_ENC, Z_CR_SUB_PUB_DEC}};
+  const auto longer = [](const Data& in) { return Data(kSampleLength + 1 - in.size()) + in; };
+  for (const auto [id, there, back] : schemes) {
+    SCOPED_TRACE(testing::Message() << id << " " << there);
+    const bool raw = id == Z_CR_ID_RSA;
+    const Object encrypter = cipher(id, there, key);
+    const Object decrypter = cipher(id, back, key);
+    const Data message = raw ? block : digest;
+    const Data made = run(encrypter, message);
+    std::vector<std::pair<const Object*, Data>> refusals = {{&decrypter, made}};
+    if (raw) refusals.emplace_back(&encrypter, block);
+    for (const auto& [object, in] : refusals) {
+      Data out(kSampleLength + 1);
+      EXPECT_EQ(attempt(*object, longer(in), out), Z_ERR_BAD_LENGTH);
+      EXPECT_EQ(out, Data(kSampleLength + 1));
+    }
+    EXPECT_EQ(run(decrypter, stripped(made)), message);
+    if (raw) {
+      EXPECT_EQ(run(encrypter, digest), made);
+    }
+  }
+}
+
 TEST_F(Rsa, PrivateEncryptionIsASignatureWithoutDigestInfo) {
   const Data made = run(cipher(Z_CR_ID_RSA_PKCS1, Z_CR_SUB_PRIV_ENC, key), digest);
   EXPECT_EQ(run(signature(Z_CR_ID_RSA_PKCS1_RAW, Z_CR_SUB_SIGN, key), digest), made);
