@@ -116,6 +116,67 @@ TEST_F(Module, TellsOfItself) {
   EXPECT_EQ(distinct.size(), 163U);
 }
 
+// The master rows in their order: runs of one type and one set of flags.
+std::vector<std::tuple<int32_t, int32_t, uint32_t>> master_rows() {
+  const struct {
+    int32_t type;
+    uint32_t flags;
+    std::initializer_list<int32_t> ids;
+  } runs[] = {
+      {11, 0, {230, 231, 232}},
+      {3, 0, {0, 64, 165, 162, 163, 164, 3, 4}},
+      {7, 0x84, {4098, 4130, 4131, 4132, 4133, 4097}},
+      {2, 0, {0, 31, 45, 30, 29, 156, 157, 32, 33, 43, 44, 60, 61, 62, 63}},
+      {1, 0x78, {19, 155}},
+      {1, 0x28, {4127}},
+      {1, 0x50, {4127}},
+      {1, 0x78, {4103}},
+      {6, 0x6, {19, 6, 4105, 4110, 4128, 4172, 4174, 4176, 4178}},
+      {1, 0x78, {6, 4105}},
+      {1, 0x30, {4110}},
+      {1, 0x48, {4110}},
+      {8, 0, {4099, 4114, 4155, 4112}},
+      {6, 0x6, {7, 8, 65, 4106, 133, 130, 131, 132, 4173, 4111, 4129, 4175, 4177, 4179, 4124, 4125, 4126, 113, 116}},
+      {8, 0, {4100}},
+      {9, 0, {4101, 4161}},
+      {5, 0, {28}},
+      {8, 0, {4154}},
+      {9, 0, {4102}},
+      {2, 0, {37, 38, 39, 40, 98, 5, 97, 118, 120, 121, 122, 123, 4153, 4150, 4151, 4152, 4147, 4148, 4149}},
+      {2, 0, {142, 141, 144, 143, 198, 201, 146, 145, 148, 147, 199, 202, 150, 149, 152, 151, 200, 203}},
+      {4, 0, {4096, 4181, 4108, 4134, 4109, 4107, 4113, 4135, 4122, 4136, 4156, 4157, 4158, 4159, 4160, 4121, 4145}},
+      {10, 0, {4139, 4137, 4138, 4140, 4141, 4142, 4143, 4144}},
+      {2, 0, {213, 214, 215, 216, 217, 218, 227}},
+      {10, 0, {4162, 4163, 4164, 4165, 4166}},
+      {1, 0x28, {4167}},
+      {1, 0x50, {4167}},
+      {1, 0x28, {4168}},
+      {1, 0x50, {4168}},
+      {1, 0x28, {4169}},
+      {1, 0x50, {4169}},
+      {1, 0x28, {4170}},
+      {1, 0x50, {4170}},
+      {1, 0x28, {4171}},
+      {1, 0x50, {4171}},
+  };
+  std::vector<std::tuple<int32_t, int32_t, uint32_t>> rows;
+  for (const auto& run : runs) {
+    for (const int32_t id : run.ids) rows.emplace_back(run.type, id, run.flags);
+  }
+  return rows;
+}
+
+// The supported algorithms are the master rows, and the search takes the first row that fits: so their order counts.
+TEST_F(Module, ListsTheMasterRowsInOrder) {
+  const auto* list = info<const Z_FIPS140_ALGORITHM_LIST*>(Z_FIPS140_INFO_ALGORITHMS);
+  const auto expected = master_rows();
+  ASSERT_EQ(list->count, expected.size());
+  for (size_t row = 0; row < expected.size(); ++row) {
+    const Z_FIPS140_ALGORITHM& listed = list->rows[row];
+    EXPECT_EQ(std::tuple(listed.type, listed.id, listed.flags), expected[row]) << "row " << row + 1;
+  }
+}
+
 int32_t no_lock(int32_t, int32_t, const char*, int32_t) { return 1; }
 void* other_allocate(size_t size) { return tracking::allocate(size); }
 void other_release(void* block) { tracking::release(block); }
