@@ -166,6 +166,27 @@ TEST_F(DsaSignature, RefusesWhatItCannotSignAndRecovers) {
   EXPECT_EQ(sign_status(m, 48), Z_ERR_BAD_LENGTH);
 }
 
+// A query of the length in the middle of a message leaves the message as it was.
+TEST_F(DsaSignature, SignsTheWholeMessageAfterALengthQuery) {
+  const Object hashing = make(Z_CR_TYPE_SIGNATURE, Z_CR_ID_SHA1_DSA, Z_CR_SUB_SIGN);
+  start(sample);
+  must(Z_CR_sign_init(hashing.get(), key_of(sample).get()));
+  const Data message = sample.bytes("Msg");
+  const auto rest = std::span<const uint8_t>(message).subspan(1);
+  Data out(48);
+  uint32_t room = 0;
+  must(Z_CR_sign_update(hashing.get(), message.data(), size32(message)));
+  ASSERT_OK(Z_CR_sign_final(hashing.get(), out.data(), &room));
+  EXPECT_EQ(room, 48U);
+  EXPECT_TRUE(verifies(digest(sample), output(Z_CR_sign_final, hashing, 48)));
+
+  must(Z_CR_sign_update(hashing.get(), message.data(), 1));
+  room = 0;
+  ASSERT_OK(Z_CR_sign(hashing.get(), rest.data(), size32(rest), out.data(), &room));
+  EXPECT_EQ(room, 48U);
+  EXPECT_TRUE(verifies(digest(sample), transform(Z_CR_sign, hashing, rest, 48)));
+}
+
 TEST_F(DsaSignature, ReportsEveryRefusedAllocationAndWipesItsSecrets) {
   const Data m = digest(sample), expected = sequence(Data{0} + sample.bytes("R"), sample.bytes("S"));
   const Key key = key_of(sample);
