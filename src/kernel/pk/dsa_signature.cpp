@@ -77,6 +77,15 @@ Status z_ck_dsa_init_ctx(Z_CR* object) {
   return z_ck_pk_apply(object);
 }
 
+// Without a chain every operation answers Z_ERR_INIT_NOT_CALLED, until an init succeeds.
+void forget_key(Z_CR* object) {
+  pk_base_of(object).chain.reset();
+  pk_base_of(object).applied = false;
+  for (const AlgItem item : {kItemDsaP, kItemDsaQ, kItemDsaG, kItemDsaPublic, kItemDsaPrivate}) {
+    delete_item(object, item);
+  }
+}
+
 Status z_ck_dsa_sig_new(Z_CR* object) {
   object->flags |= Z_CR_FLAG_DSA_DER;
   return z_ck_pk_new<Signature>(object, {kInfoRows}, parameters_of<Z_CK_PARA_DSA_SIG>(object).lookup);
@@ -96,6 +105,7 @@ Status z_ck_dsa_sig_set(Z_CR* object, int32_t id, const void* value) {
 }
 
 Status z_ck_dsa_sig_init(Z_CR* object, Z_PKEY* key, int32_t signing) {
+  forget_key(object);  // first of all, so that no failed init leaves the last key in service
   int32_t type = 0;
   TRY(Z_PKEY_get_info(key, Z_PKEY_INFO_TYPE, &type));
   if (type != Z_PKEY_TYPE_DSA) return Z_ERR_FAILED;

@@ -35,6 +35,15 @@ class DsaSignature : public DsaTest {
     return length;
   }
 
+  // The status of a verification that should not run, after checking that it left no verdict.
+  Z_STATUS verify_status(const Data& data, const Data& signature) const {
+    Z_STATUS result = Z_OK;
+    const Z_STATUS status =
+        Z_CR_verify(verifier.get(), data.data(), size32(data), signature.data(), size32(signature), &result);
+    EXPECT_EQ(result, Z_ERR_FAILED);
+    return status;
+  }
+
   bool verifies(const Data& data, const Data& signature) const {
     Z_STATUS result = Z_ERR_IO;
     must(Z_CR_verify(verifier.get(), data.data(), size32(data), signature.data(), size32(signature), &result));
@@ -145,10 +154,18 @@ TEST_F(DsaSignature, RefusesWhatItCannotSignAndRecovers) {
   EXPECT_EQ(sign_status(m, 48), Z_ERR_INIT_NOT_CALLED);
   EXPECT_EQ(Z_CR_sign_init(signer.get(), make_key(Z_PKEY_TYPE_RSA).get()), Z_ERR_FAILED);
 
-  // A key that fails to load does not leave the one before it in use.
+  // A key that is refused, or that fails to load, does not leave the one before it in use.
+  start(sample);
+  const Data signature = sign(m);
+  EXPECT_EQ(Z_CR_sign_init(signer.get(), make_key(Z_PKEY_TYPE_RSA).get()), Z_ERR_FAILED);
+  EXPECT_EQ(Z_CR_verify_init(verifier.get(), make_key(Z_PKEY_TYPE_RSA).get()), Z_ERR_FAILED);
+  EXPECT_EQ(sign_status(m, 48), Z_ERR_INIT_NOT_CALLED);
+  EXPECT_EQ(verify_status(m, signature), Z_ERR_INIT_NOT_CALLED);
   start(sample);
   EXPECT_EQ(Z_CR_sign_init(signer.get(), make_key(Z_PKEY_TYPE_DSA).get()), Z_ERR_NOT_FOUND);
+  EXPECT_EQ(Z_CR_verify_init(verifier.get(), make_key(Z_PKEY_TYPE_DSA).get()), Z_ERR_NOT_FOUND);
   EXPECT_EQ(sign_status(m, 48), Z_ERR_NOT_FOUND);
+  EXPECT_EQ(verify_status(m, signature), Z_ERR_NOT_FOUND);
 
   start(sample);
   EXPECT_EQ(sign_status(pattern(19), 48), Z_ERR_BAD_LENGTH);
