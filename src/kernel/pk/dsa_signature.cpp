@@ -126,10 +126,19 @@ Status z_ck_dsa_sig_sign(Z_CR* object, const uint8_t* digest, uint32_t length, u
   return z_ck_err_conv(Z2_ALG_sign(chain, {out, *out_length}, out_length, {digest, length}, 0));
 }
 
+// A verification refuses what the sign layer refuses, with the same status: a digest that is not 20 bytes long, or a q
+// that is not of 160 bits. The verify layer would give a verdict on those, and refuse what a signer makes of them.
+Status check_lengths(const Z_CR* object, uint32_t digest_length) {
+  const Z_EITEM* q = find_item(object, kItemDsaQ);
+  const bool q_fits = q != nullptr && length_of(without_leading_zeros(bytes_of(*q))) == kDsaValueSize;
+  return q_fits && digest_length == kDsaValueSize ? Z_OK : Z_ERR_BAD_LENGTH;
+}
+
 Status z_ck_dsa_sig_verify(Z_CR* object, const uint8_t* digest, uint32_t length, const uint8_t* signature,
                            uint32_t signature_length, Status* result) {
   *result = Z_ERR_FAILED;
   TRY(z_ck_dsa_init_ctx(object));
+  TRY(check_lengths(object, length));
   bool verified = false;
   TRY(z_ck_err_conv(Z2_ALG_verify(chain_of(object), &verified, {signature, signature_length}, {digest, length}, 0)));
   if (verified) *result = Z_OK;

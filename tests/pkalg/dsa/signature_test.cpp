@@ -110,7 +110,6 @@ TEST_F(DsaSignature, DecodesLenientlyButWithinBounds) {
   for (const Data& signature : {good, sequence(r, s), sequence(r, zero + s), sequence(r, s, {5, 0})}) {
     EXPECT_TRUE(verifies(m, signature)) << to_hex(signature);
   }
-  EXPECT_TRUE(verifies(Data(12) + m, good));
 
   std::vector<Data> bad = {
       good + zero,
@@ -181,6 +180,41 @@ TEST_F(DsaSignature, RefusesWhatItCannotSignAndRecovers) {
   EXPECT_EQ(sign_status(m, 48), Z_ERR_INTERNAL_ERROR);
   ASSERT_OK(set(signer, Z_CR_INFO_DSA_Q, Data{1} + sample.bytes("Q")));
   EXPECT_EQ(sign_status(m, 48), Z_ERR_BAD_LENGTH);
+}
+
+// Valid signatures that the layer could not have made, and so cannot judge: a q above 160 bits, whatever the digest,
+// and a digest that is not 20 bytes long, even one of the right value.
+TEST_F(DsaSignature, RefusesToVerifyWhatItCannotSign) {
+  const struct {
+    const char* section;
+    int32_t digest;
+  } groups[] = {
+      {"L=2048, N=224, SHA-1", Z_CR_ID_SHA1},
+      {"L=2048, N=256, SHA-256", Z_CR_ID_SHA256},
+      {"L=1024, N=160, SHA-256", Z_CR_ID_SHA256},
+  };
+  const auto valid = [](const Case& vector) { return vector.text("Result") == "P"; };
+  const std::vector<Case> cases = nist_cases("FIPS_186-3/SigVer.rsp");
+  for (const auto& group : groups) {
+    SCOPED_TRACE(group.section);
+    const auto vector =
+        std::ranges::find_if(cases, [&](const Case& c) { return c.in_section(group.section) && valid(c); });
+    ASSERT_NE(vector, cases.end());
+    start(*vector);
+    const Data m = digest_of(group.digest, vector->bytes("Msg")), r = vector->bytes("R"), s = vector->bytes("S");
+    for (const auto& [type, signature] : {std::pair{kRaw, r + s}, {kDer, sequence(Data{0} + r, Data{0} + s)}}) {
+      ASSERT_OK(set(verifier, Z_CR_INFO_SIGNATURE_TYPE, type));
+      ASSERT_OK(set(signer, Z_CR_INFO_SIGNATURE_TYPE, type));
+      EXPECT_EQ(sign_status(m, 48), Z_ERR_BAD_LENGTH);
+      EXPECT_EQ(verify_status(m, signature), Z_ERR_BAD_LENGTH);
+    }
+  }
+
+  start(sample);
+  const Data m = digest(sample);
+  EXPECT_EQ(verify_status(Data(12) + m, sign(m)), Z_ERR_BAD_LENGTH);
+  EXPECT_EQ(verify_status(Data(1) + m, sign(m)), Z_ERR_BAD_LENGTH);
+  EXPECT_TRUE(verifies(m, sign(m)));
 }
 
 // A query of the length in the middle of a message leaves the message as it was.
