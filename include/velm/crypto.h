@@ -76,8 +76,9 @@ Z_STATUS Z_CR_decrypt(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8
 Z_STATUS Z_CR_decrypt_update(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length);
 Z_STATUS Z_CR_decrypt_final(Z_CR* object, uint8_t* out, uint32_t* out_length);
 
-/* Signatures, pk_info.h. The key's fields are copied at init. Z_CR_sign with a NULL out only writes the length
- * needed. The update and final calls exist for the ids that name a digest. */
+/* Signatures, pk_info.h. The key's fields are copied at init; an init that fails leaves no key in use. Z_CR_sign with
+ * a NULL out, and Z_CR_sign or Z_CR_sign_final with a length of 0, only write the length needed, and the message so far
+ * stays as it was. The update and final calls exist for the ids that name a digest. */
 Z_STATUS Z_CR_sign_init(Z_CR* object, Z_PKEY* key);
 Z_STATUS Z_CR_sign(Z_CR* object, const uint8_t* data, uint32_t length, uint8_t* out, uint32_t* out_length);
 Z_STATUS Z_CR_sign_update(Z_CR* object, const uint8_t* data, uint32_t length);

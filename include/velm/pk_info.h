@@ -76,9 +76,9 @@ enum {
 /* DSA signatures and key generation.
  *
  * A signature is made over 20 bytes of digest and with a 160-bit q only; other lengths, and room below 40 bytes, are
- * Z_ERR_BAD_LENGTH. A digest whose value is 0 or 1 is Z_ERR_BAD_DATA. A verification takes a digest of any length as
- * one number. It accepts INTEGERs that lack their sign byte or have zeros to spare, and ignores bytes after s within
- * the SEQUENCE, so one signature has several encodings.
+ * Z_ERR_BAD_LENGTH. A verification has the same limits: another length of digest or of q is Z_ERR_BAD_LENGTH, not a
+ * verdict. A digest whose value is 0 or 1 is Z_ERR_BAD_DATA. A verification accepts INTEGERs that lack their sign byte
+ * or have zeros to spare, and ignores bytes after s within the SEQUENCE, so one signature has several encodings.
  *
  * Key generation yields the same pair until the next init, or until p, q, g or x changes. Without a random object it
  * makes an HMAC DRBG as strong as the parameters. */

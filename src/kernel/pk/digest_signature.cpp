@@ -70,8 +70,10 @@ Status z_ck_sgnvfy_update(Z_CR* object, const uint8_t* data, uint32_t length) {
   return copy_item(state.value, item_of({data, length}));
 }
 
-// Signs the message so far and `rest`. That is hashed in a copy, so that a call with too little room can be repeated.
+// Signs the message so far and `rest`. That is hashed in a copy, so that a call with too little room, or one that asks
+// for the length, can be repeated.
 Status sign_message(const DigestSignature& state, Bytes rest, uint8_t* out, uint32_t* out_length) {
+  const bool asks_length = out == nullptr || *out_length == 0;
   Owned<Z_CR> copy;
   Digest digest;
   TRY(Z_CR_dup(state.digest.get(), copy.out()));
@@ -79,7 +81,7 @@ Status sign_message(const DigestSignature& state, Bytes rest, uint8_t* out, uint
   TRY(digest.finish(copy.get()));
   const Status status =
       Z_CR_sign(state.scheme.get(), digest.bytes().data(), length_of(digest.bytes()), out, out_length);
-  if (status != Z_ERR_BUFFER_TOO_SMALL) TRY(Z_CR_digest_init(state.digest.get()));
+  if (status != Z_ERR_BUFFER_TOO_SMALL && !asks_length) TRY(Z_CR_digest_init(state.digest.get()));
   return status;
 }
 

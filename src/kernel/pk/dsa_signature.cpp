@@ -77,6 +77,15 @@ Status z_ck_dsa_init_ctx(Z_CR* object) {
   return z_ck_pk_apply(object);
 }
 
+// Without a chain every operation answers Z_ERR_INIT_NOT_CALLED, until an init succeeds.
+void forget_key(Z_CR* object) {
+  pk_base_of(object).chain.reset();
+  pk_base_of(object).applied = false;
+  for (const AlgItem item : {kItemDsaP, kItemDsaQ, kItemDsaG, kItemDsaPublic, kItemDsaPrivate}) {
+    delete_item(object, item);
+  }
+}
+
 Status z_ck_dsa_sig_new(Z_CR* object) {
   object->flags |= Z_CR_FLAG_DSA_DER;
   return z_ck_pk_new<Signature>(object, {kInfoRows}, parameters_of<Z_CK_PARA_DSA_SIG>(object).lookup);
@@ -96,6 +105,7 @@ Status z_ck_dsa_sig_set(Z_CR* object, int32_t id, const void* value) {
 }
 
 Status z_ck_dsa_sig_init(Z_CR* object, Z_PKEY* key, int32_t signing) {
+  forget_key(object);  // first of all, so that no failed init leaves the last key in service
   int32_t type = 0;
   TRY(Z_PKEY_get_info(key, Z_PKEY_INFO_TYPE, &type));
   if (type != Z_PKEY_TYPE_DSA) return Z_ERR_FAILED;
@@ -116,10 +126,19 @@ Status z_ck_dsa_sig_sign(Z_CR* object, const uint8_t* digest, uint32_t length, u
   return z_ck_err_conv(Z2_ALG_sign(chain, {out, *out_length}, out_length, {digest, length}, 0));
 }
 
+// A verification refuses what the sign layer refuses, with the same status: a digest that is not 20 bytes long, or a q
+// that is not of 160 bits. The verify layer would give a verdict on those, and refuse what a signer makes of them.
+Status check_lengths(const Z_CR* object, uint32_t digest_length) {
+  const Z_EITEM* q = find_item(object, kItemDsaQ);
+  const bool q_fits = q != nullptr && length_of(without_leading_zeros(bytes_of(*q))) == kDsaValueSize;
+  return q_fits && digest_length == kDsaValueSize ? Z_OK : Z_ERR_BAD_LENGTH;
+}
+
 Status z_ck_dsa_sig_verify(Z_CR* object, const uint8_t* digest, uint32_t length, const uint8_t* signature,
                            uint32_t signature_length, Status* result) {
   *result = Z_ERR_FAILED;
   TRY(z_ck_dsa_init_ctx(object));
+  TRY(check_lengths(object, length));
   bool verified = false;
   TRY(z_ck_err_conv(Z2_ALG_verify(chain_of(object), &verified, {signature, signature_length}, {digest, length}, 0)));
   if (verified) *result = Z_OK;

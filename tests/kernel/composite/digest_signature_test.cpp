@@ -60,6 +60,23 @@ TEST_F(DigestSignature, KeepsTheMessageWhenThereIsTooLittleRoom) {
   EXPECT_EQ(output(Z_CR_sign_final, signer, signature.size()), signature);
 }
 
+TEST_F(DigestSignature, KeepsTheMessageThroughALengthQuery) {
+  Data out(signature.size());
+  for (const auto piece : odd_pieces(message)) update(piece);
+  uint32_t room = 0;
+  ASSERT_OK(Z_CR_sign_final(signer.get(), out.data(), &room));
+  EXPECT_EQ(room, signature.size());
+  EXPECT_EQ(output(Z_CR_sign_final, signer, signature.size()), signature);
+
+  const std::span<const uint8_t> whole(message);
+  const auto rest = whole.subspan(1);
+  update(whole.first(1));
+  room = 0;
+  ASSERT_OK(Z_CR_sign(signer.get(), rest.data(), size32(rest), out.data(), &room));
+  EXPECT_EQ(room, signature.size());
+  EXPECT_EQ(transform(Z_CR_sign, signer, rest, signature.size()), signature);
+}
+
 TEST_F(DigestSignature, StartsAfreshAfterAnInitAndAfterAMismatch) {
   update(pattern(5));
   ASSERT_OK(Z_CR_sign_init(signer.get(), key.get()));

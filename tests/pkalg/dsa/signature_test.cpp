@@ -35,6 +35,15 @@ class DsaSignature : public DsaTest {
     return length;
   }
 
+  // The status of a verification that should not run, after checking that it left no verdict.
+  Z_STATUS verify_status(const Data& data, const Data& signature) const {
+    Z_STATUS result = Z_OK;
+    const Z_STATUS status =
+        Z_CR_verify(verifier.get(), data.data(), size32(data), signature.data(), size32(signature), &result);
+    EXPECT_EQ(result, Z_ERR_FAILED);
+    return status;
+  }
+
   bool verifies(const Data& data, const Data& signature) const {
     Z_STATUS result = Z_ERR_IO;
     must(Z_CR_verify(verifier.get(), data.data(), size32(data), signature.data(), size32(signature), &result));
@@ -101,7 +110,6 @@ TEST_F(DsaSignature, DecodesLenientlyButWithinBounds) {
   for (const Data& signature : {good, sequence(r, s), sequence(r, zero + s), sequence(r, s, {5, 0})}) {
     EXPECT_TRUE(verifies(m, signature)) << to_hex(signature);
   }
-  EXPECT_TRUE(verifies(Data(12) + m, good));
 
   std::vector<Data> bad = {
       good + zero,
@@ -145,10 +153,18 @@ TEST_F(DsaSignature, RefusesWhatItCannotSignAndRecovers) {
   EXPECT_EQ(sign_status(m, 48), Z_ERR_INIT_NOT_CALLED);
   EXPECT_EQ(Z_CR_sign_init(signer.get(), make_key(Z_PKEY_TYPE_RSA).get()), Z_ERR_FAILED);
 
-  // A key that fails to load does not leave the one before it in use.
+  // A key that is refused, or that fails to load, does not leave the one before it in use.
+  start(sample);
+  const Data signature = sign(m);
+  EXPECT_EQ(Z_CR_sign_init(signer.get(), make_key(Z_PKEY_TYPE_RSA).get()), Z_ERR_FAILED);
+  EXPECT_EQ(Z_CR_verify_init(verifier.get(), make_key(Z_PKEY_TYPE_RSA).get()), Z_ERR_FAILED);
+  EXPECT_EQ(sign_status(m, 48), Z_ERR_INIT_NOT_CALLED);
+  EXPECT_EQ(verify_status(m, signature), Z_ERR_INIT_NOT_CALLED);
   start(sample);
   EXPECT_EQ(Z_CR_sign_init(signer.get(), make_key(Z_PKEY_TYPE_DSA).get()), Z_ERR_NOT_FOUND);
+  EXPECT_EQ(Z_CR_verify_init(verifier.get(), make_key(Z_PKEY_TYPE_DSA).get()), Z_ERR_NOT_FOUND);
   EXPECT_EQ(sign_status(m, 48), Z_ERR_NOT_FOUND);
+  EXPECT_EQ(verify_status(m, signature), Z_ERR_NOT_FOUND);
 
   start(sample);
   EXPECT_EQ(sign_status(pattern(19), 48), Z_ERR_BAD_LENGTH);
@@ -164,6 +180,62 @@ TEST_F(DsaSignature, RefusesWhatItCannotSignAndRecovers) {
   EXPECT_EQ(sign_status(m, 48), Z_ERR_INTERNAL_ERROR);
   ASSERT_OK(set(signer, Z_CR_INFO_DSA_Q, Data{1} + sample.bytes("Q")));
   EXPECT_EQ(sign_status(m, 48), Z_ERR_BAD_LENGTH);
+}
+
+// Valid signatures that the layer could not have made, and so cannot judge: a q above 160 bits, whatever the digest,
+// and a digest that is not 20 bytes long, even one of the right value.
+TEST_F(DsaSignature, RefusesToVerifyWhatItCannotSign) {
+  const struct {
+    const char* section;
+    int32_t digest;
+  } groups[] = {
+      {"L=2048, N=224, SHA-1", Z_CR_ID_SHA1},
+      {"L=2048, N=256, SHA-256", Z_CR_ID_SHA256},
+      {"L=1024, N=160, SHA-256", Z_CR_ID_SHA256},
+  };
+  const auto valid = [](const Case& vector) { return vector.text("Result") == "P"; };
+  const std::vector<Case> cases = nist_cases("FIPS_186-3/SigVer.rsp");
+  for (const auto& group : groups) {
+    SCOPED_TRACE(group.section);
+    const auto vector =
+        std::ranges::find_if(cases, [&](const Case& c) { return c.in_section(group.section) && valid(c); });
+    ASSERT_NE(vector, cases.end());
+    start(*vector);
+    const Data m = digest_of(group.digest, vector->bytes("Msg")), r = vector->bytes("R"), s = vector->bytes("S");
+    for (const auto& [type, signature] : {std::pair{kRaw, r + s}, {kDer, sequence(Data{0} + r, Data{0} + s)}}) {
+      ASSERT_OK(set(verifier, Z_CR_INFO_SIGNATURE_TYPE, type));
+      ASSERT_OK(set(signer, Z_CR_INFO_SIGNATURE_TYPE, type));
+      EXPECT_EQ(sign_status(m, 48), Z_ERR_BAD_LENGTH);
+      EXPECT_EQ(verify_status(m, signature), Z_ERR_BAD_LENGTH);
+    }
+  }
+
+  start(sample);
+  const Data m = digest(sample);
+  EXPECT_EQ(verify_status(Data(12) + m, sign(m)), Z_ERR_BAD_LENGTH);
+  EXPECT_EQ(verify_status(Data(1) + m, sign(m)), Z_ERR_BAD_LENGTH);
+  EXPECT_TRUE(verifies(m, sign(m)));
+}
+
+// A query of the length in the middle of a message leaves the message as it was.
+TEST_F(DsaSignature, SignsTheWholeMessageAfterALengthQuery) {
+  const Object hashing = make(Z_CR_TYPE_SIGNATURE, Z_CR_ID_SHA1_DSA, Z_CR_SUB_SIGN);
+  start(sample);
+  must(Z_CR_sign_init(hashing.get(), key_of(sample).get()));
+  const Data message = sample.bytes("Msg");
+  const auto rest = std::span<const uint8_t>(message).subspan(1);
+  Data out(48);
+  uint32_t room = 0;
+  must(Z_CR_sign_update(hashing.get(), message.data(), size32(message)));
+  ASSERT_OK(Z_CR_sign_final(hashing.get(), out.data(), &room));
+  EXPECT_EQ(room, 48U);
+  EXPECT_TRUE(verifies(digest(sample), output(Z_CR_sign_final, hashing, 48)));
+
+  must(Z_CR_sign_update(hashing.get(), message.data(), 1));
+  room = 0;
+  ASSERT_OK(Z_CR_sign(hashing.get(), rest.data(), size32(rest), out.data(), &room));
+  EXPECT_EQ(room, 48U);
+  EXPECT_TRUE(verifies(digest(sample), transform(Z_CR_sign, hashing, rest, 48)));
 }
 
 TEST_F(DsaSignature, ReportsEveryRefusedAllocationAndWipesItsSecrets) {
