@@ -165,7 +165,7 @@ TEST_F(Dh, DrawsPrivateValuesBelowTheOrder) {
   ASSERT_OK(set(party, Z_CR_INFO_RANDOM_OLD, random));
   ASSERT_OK(Z_CR_set_info(generator.get(), Z_CR_INFO_DH_PARAMETERS, domain_of(group).get()));
   for (const auto& [candidates, x] : cases) {
-    const auto script = [&] {
+    const auto script = [&random, &candidates = candidates] {
       random.script.clear();
       for (const Data& candidate : candidates) random.script = random.script + candidate + Data(1);
     };
