@@ -98,12 +98,11 @@ BerStatus BER_ITEM_get_long(const BER_ITEM& item, int32_t* value) {
 }
 
 BerStatus BER_ITEM_get_number(const BER_ITEM& item, uint32_t* value) {
-  constexpr uint8_t kSignBit = 0x80;
   TRY(BER_ITEM_cmp_tag(item, kTagInteger));
   uint8_t octets[sizeof *value + 1] = {};
   if (item.len > sizeof octets) return BerStatus::kIntegerTooLong;
   const uint8_t* const end = copy_bytes(copy_bytes(octets, item.prefix_octets()), item.data_octets());
-  if ((octets[0] & kSignBit) != 0) return BerStatus::kNotANumber;
+  if ((octets[0] & kIntegerSignBit) != 0) return BerStatus::kNotANumber;
   uint64_t number = 0;
   for (const uint8_t* octet = octets; octet != end; ++octet) number = number << 8 | *octet;
   if (number > UINT32_MAX) return BerStatus::kNotANumber;

@@ -38,6 +38,9 @@ inline constexpr uint8_t kTagObjectIdentifier = 6;
 inline constexpr uint8_t kTagSequence = 16;
 inline constexpr uint8_t kTagSet = 17;
 
+// X.690, 8.3.3: the top bit of an INTEGER's first content octet is its sign.
+inline constexpr uint8_t kIntegerSignBit = 0x80;
+
 // The identifier and length octets, X.690, 8.1.2 and 8.1.3.
 inline constexpr uint8_t kHighTagForm = 0x1f;
 inline constexpr uint8_t kMoreTagOctets = 0x80;

@@ -73,7 +73,6 @@ Status fill_from_entry(OP_CTX& ctx, BER_ITEM& item, uint32_t* regs, Request what
 Status fill(OP_CTX& ctx, Word word, BER_ITEM& item) {
   static constexpr uint8_t kFalse[] = {0x00};
   static constexpr uint8_t kTrue[] = {0xff};
-  constexpr uint8_t kSignBit = 0x80;
   const uint32_t a = value(ctx, word.a);
   const uint32_t b = value(ctx, word.b);
   const uint32_t c = value(ctx, word.c);
@@ -85,7 +84,7 @@ Status fill(OP_CTX& ctx, Word word, BER_ITEM& item) {
     case BuildOp::kSetContents: return fill_from_entry(ctx, item, nullptr, Request::kReplaceContents, word.a, word.b);
     case BuildOp::kUnsigned:
       TRY(fill_from_entry(ctx, item, ctx.regs, Request{kTagInteger}, word.a, word.b));
-      if (!item.data_octets().empty() && (item.data[0] & kSignBit) != 0) BER_ITEM_set_prefix_byte(item, 0);
+      if (!item.data_octets().empty() && (item.data[0] & kIntegerSignBit) != 0) BER_ITEM_set_prefix_byte(item, 0);
       break;
     case BuildOp::kSmallInteger: return failed(BER_ITEM_set_number(item, a, nullptr)) ? Z_ERR_ALLOC_FAILURE : Z_OK;
     case BuildOp::kBoolean:
