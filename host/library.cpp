@@ -32,9 +32,26 @@ Status make_module_data(Z_RES_LIST* /*list*/, Z_RES_ITEM* /*entry*/, void** data
   return Z_OK;
 }
 
-// The record itself goes with the context. A duplicate, which passes no entry, owns neither.
+// The record itself goes with the context. A duplicate, which passes no entry, owns neither and gives back the
+// reference that it holds.
 Status free_state(Z_RES_LIST* /*list*/, Z_RES_ITEM* entry, void** data) {
-  if (entry != nullptr && *data != nullptr) Z_free(static_cast<ModuleData*>(*data)->state);
+  if (*data == nullptr) return Z_OK;
+  auto& shared = *static_cast<ModuleData*>(*data);
+  if (entry != nullptr) {
+    Z_free(shared.state);
+  } else {
+    Z_LIB_CTX_free(shared.library);
+  }
+  return Z_OK;
+}
+
+// A copy shares the per-library data, so it holds a reference to the context that owns it, as keys and crypto
+// contexts do. Nothing that can fail follows the sharing of that data, so a copy that is not made holds none.
+Status dup_library(Z_LIB_CTX* library, uint32_t flag, Z_LIB_CTX** copy) {
+  Owned<Z_LIB_CTX> made;
+  TRY(z_lib_ctx_dup_impl(library, flag, made.out()));
+  TRY(Z_LIB_CTX_reference_inc(module_data(made.get()).library));
+  *copy = made.release();
   return Z_OK;
 }
 
@@ -42,7 +59,7 @@ Status free_state(Z_RES_LIST* /*list*/, Z_RES_ITEM* entry, void** data) {
 constinit Z_RES_ITEM resources[] = {
     {.type = Z_RES_TYPE_LIBRARY, .getter = library_method},
     {.type = Z_RES_TYPE_LIBRARY, .selector = Z_RES_SELECT_STATUS_TEXTS, .data = {.object = z_com_err_str_table}},
-    {.type = Z_RES_TYPE_LIBRARY, .id = Z_RES_ID_DUP_FUNC, .data = {.dup = z_lib_ctx_dup_impl}},
+    {.type = Z_RES_TYPE_LIBRARY, .id = Z_RES_ID_DUP_FUNC, .data = {.dup = dup_library}},
     {.type = Z_RES_TYPE_CRYPTO, .init = make_module_data, .free = free_state, .getter = crypto_context_factory},
     {.type = Z_RES_TYPE_CRYPTO,
      .selector = Z_RES_SELECT_SIGNATURE_MAP,
@@ -57,7 +74,11 @@ constinit Z_RES_ITEM resources[] = {
 
 }  // namespace
 
-Status new_library_context(Z_LIB_CTX** library) { return Z_LIB_CTX_new(resources, 0, library); }
+Status new_library_context(Z_LIB_CTX** library) {
+  TRY(Z_LIB_CTX_new(resources, 0, library));
+  module_data(*library).library = *library;
+  return Z_OK;
+}
 
 ModuleData& module_data(Z_LIB_CTX* library) {
   return *static_cast<ModuleData*>(library->slots[Z_RES_TYPE_CRYPTO].data);

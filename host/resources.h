@@ -16,6 +16,7 @@ namespace velm::host {
 struct ModuleData : Z_FIPS140_MODULE_DATA {
   Z_CR_CONSTRUCTOR constructor;
   const Z_FIPS140_ALGORITHM_LIST* algorithms;
+  Z_LIB_CTX* library;  // the context that made this record, which its copies share
 };
 
 // The lock callback: one recursive lock for each id, for the whole process.

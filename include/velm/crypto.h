@@ -1,8 +1,9 @@
 /* The crypto API: crypto contexts, and the crypto objects through which every service is reached.
  *
  * Every function answers Z_ERR_NULL_ARG for a NULL object or a NULL pointer that it needs, Z_ERR_BAD_TYPE when the
- * object's type or operation flags do not fit the call, and Z_ERR_NOT_AVAILABLE when its algorithm lacks the
- * operation. Empty input is Z_ERR_BAD_DATA, except to digests and as a seed: leave the update out instead.
+ * object's type, operation flags or, for a cipher, last init do not fit the call, and Z_ERR_NOT_AVAILABLE when its
+ * algorithm lacks the operation. Empty input is Z_ERR_BAD_DATA, except to digests and as a seed: leave the update out
+ * instead.
  *
  * *out_length is the room in out on entry and the bytes written on return, unless a comment says otherwise; too
  * little room is Z_ERR_BUFFER_TOO_SMALL.
@@ -66,7 +67,9 @@ Z_STATUS Z_CR_get_info(Z_CR* object, int32_t id, void* out);
 Z_STATUS Z_CR_set_info(Z_CR* object, int32_t id, const void* value);
 
 /* Ciphers, cipher_info.h: init, then one call or updates and a final. The key and the IV are copied. iv may be NULL
- * where the mode has none; it is written to only when GCM is asked to generate one. */
+ * where the mode has none; it is written to only when GCM is asked to generate one. After an init of one direction
+ * the calls of the other give Z_ERR_BAD_TYPE. out may be in, lie before it or apart from it; output that begins
+ * inside the input, after its first byte, gives Z_ERR_BAD_VALUE. Either refusal changes nothing. */
 Z_STATUS Z_CR_encrypt_init(Z_CR* object, Z_SKEY* key, Z_ITEM* iv);
 Z_STATUS Z_CR_encrypt(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length);
 Z_STATUS Z_CR_encrypt_update(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length);

@@ -31,8 +31,9 @@ Z_STATUS velm_host_open(const char* module_path, int32_t mode, velm_host** host)
  * those of a host that is open give Z_ERR_INVALID_STATE. */
 Z_STATUS velm_host_open_with(const char* module_path, int32_t mode, const velm_host_options* options, velm_host** host);
 
-/* Frees the contexts and unloads the module. While an object, a key or another context of this host is live, it
- * answers Z_ERR_INVALID_STATE and stays open. NULL is ignored. */
+/* Frees the contexts and unloads the module. While an object, a key or another context of this host is live, a copy
+ * of its library context from Z_LIB_CTX_dup included, it answers Z_ERR_INVALID_STATE and stays open. NULL is
+ * ignored. */
 Z_STATUS velm_host_close(velm_host* host);
 
 /* These are lent until the host is closed; NULL for NULL. */

@@ -79,6 +79,35 @@ TEST(Host, UnloadsTheModuleAndLeavesNothingBehind) {
   EXPECT_EQ(heap_in_use(), heap);
 }
 
+// A copy of the library context shares the host's data, and so does a copy of the copy: both keep the host open.
+TEST(Host, StaysOpenWhileACopyOfItsLibraryContextLives) {
+  const velm_host_options options = {tracking::allocate, tracking::reallocate, tracking::release};
+  velm_host* host = nullptr;
+  Z_LIB_CTX* copy = nullptr;
+  Z_LIB_CTX* copy_of_copy = nullptr;
+  Z_CR_CTX* context = nullptr;
+  Z_CR* digest = nullptr;
+  std::array<uint8_t, 32> out = {};
+  uint32_t length = size32(out);
+  ASSERT_OK(velm_host_open_with(module_path(), Z_FIPS140_MODE_NON_FIPS, &options, &host));
+  ASSERT_OK(Z_LIB_CTX_dup(velm_host_library_context(host), 0, &copy));
+  ASSERT_EQ(velm_host_close(host), Z_ERR_INVALID_STATE);
+  ASSERT_OK(Z_LIB_CTX_dup(copy, 0, &copy_of_copy));
+  ASSERT_OK(Z_LIB_CTX_free(copy));
+  ASSERT_EQ(velm_host_close(host), Z_ERR_INVALID_STATE);
+
+  ASSERT_OK(Z_CR_CTX_new(copy_of_copy, 0, &context));
+  ASSERT_OK(Z_CR_new(context, Z_CR_TYPE_DIGEST, Z_CR_ID_SHA256, 0, &digest));
+  EXPECT_OK(Z_CR_digest_init(digest));
+  EXPECT_OK(Z_CR_digest(digest, out.data(), 3, out.data(), &length));
+  EXPECT_OK(Z_CR_free(digest));
+  EXPECT_OK(Z_CR_CTX_free(context));
+  ASSERT_EQ(velm_host_close(host), Z_ERR_INVALID_STATE);
+  ASSERT_OK(Z_LIB_CTX_free(copy_of_copy));
+  ASSERT_OK(velm_host_close(host));
+  EXPECT_EQ(tracking::live_blocks(), 0U);
+}
+
 class Module : public ApiTest {
  protected:
   template <class T>

@@ -4,9 +4,11 @@
 #include <velm/crypto_method.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 
 #include "common/library/error_info.h"
+#include "common/module/crypto/object.h"
 
 namespace velm {
 
@@ -41,6 +43,20 @@ class Call {
 
   Call& made_for(uint32_t flags, int32_t line = __builtin_LINE()) {
     return check(failed(status_) || object_->operation_flags == flags, Z_ERR_BAD_TYPE, Z_CR_REASON_WRONG_TYPE, line);
+  }
+
+  // A cipher runs the direction of its last init, so a call of the other one would go the wrong way unnoticed.
+  Call& keyed_for(int32_t direction, int32_t line = __builtin_LINE()) {
+    const auto keyed = [&] { return record_of(*object_).cipher_direction; };
+    return check(failed(status_) || keyed() == ObjectRecord::kNoDirection || keyed() == direction, Z_ERR_BAD_TYPE,
+                 Z_CR_REASON_WRONG_TYPE, line);
+  }
+
+  // Output that begins inside the input, after its first byte, would overwrite input that is yet to be read. The
+  // distance is taken modulo the address space, so that no sum can wrap.
+  Call& apart(const uint8_t* in, uint32_t in_length, const uint8_t* out, int32_t line = __builtin_LINE()) {
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(out) - reinterpret_cast<uintptr_t>(in);
+    return check(ahead == 0 || ahead >= in_length, Z_ERR_BAD_VALUE, Z_CR_REASON_ARGUMENT, line);
   }
 
   // The kernel must have the slot that kPath leads to: a member of Z_CK_METH and, for a union, a member of that.

@@ -18,10 +18,13 @@ constexpr const char* kRandomFile = "./../common/module/crypto/cry_rand";
 constexpr const char* kDerivationFile = "./../common/module/crypto/cry_dvk";
 constexpr const char* kKeyWrapFile = "./../common/module/crypto/cry_kw";
 
+// A refused init leaves the direction that the object had.
 Status z_crm_cipher_init(Z_CR* object, Z_SKEY* key, Z_ITEM* iv, int32_t direction) {
-  return Call(object, kCipherFile, Z_CR_FUNC_CIPHER_INIT)
-      .of_type(Z_CR_TYPE_CIPHER)
-      .run<&Z_CK_METH::init, &Z_CK_INIT::cipher>(key, iv, direction);
+  TRY(Call(object, kCipherFile, Z_CR_FUNC_CIPHER_INIT)
+          .of_type(Z_CR_TYPE_CIPHER)
+          .run<&Z_CK_METH::init, &Z_CK_INIT::cipher>(key, iv, direction));
+  record_of(*object).cipher_direction = direction;
+  return Z_OK;
 }
 
 Status signature_init(Z_CR* object, Z_PKEY* key, int32_t direction) {
@@ -41,28 +44,43 @@ Status z_crm_decrypt_init(Z_CR* object, Z_SKEY* key, Z_ITEM* iv) {
   return z_crm_cipher_init(object, key, iv, Z_CK_DECRYPT);
 }
 
+template <int32_t kDirection>
 Status z_crm_cipher(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length) {
   return Call(object, kCipherFile, Z_CR_FUNC_CIPHER)
       .needs({in, out, out_length})
       .non_empty(in_length)
       .of_type(Z_CR_TYPE_CIPHER)
+      .keyed_for(kDirection)
+      .apart(in, in_length, out)
       .run<&Z_CK_METH::operation, &Z_CK_OPERATION::transform>(in, in_length, out, out_length);
 }
 
+template <int32_t kDirection>
 Status z_crm_cipher_update(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length) {
   return Call(object, kCipherFile, Z_CR_FUNC_CIPHER_UPDATE)
       .needs({in, out, out_length})
       .non_empty(in_length)
       .of_type(Z_CR_TYPE_CIPHER)
+      .keyed_for(kDirection)
+      .apart(in, in_length, out)
       .run<&Z_CK_METH::update, &Z_CK_UPDATE::transform>(in, in_length, out, out_length);
 }
 
+template <int32_t kDirection>
 Status z_crm_cipher_final(Z_CR* object, uint8_t* out, uint32_t* out_length) {
   return Call(object, kCipherFile, Z_CR_FUNC_CIPHER_FINAL)
       .needs({out, out_length})
       .of_type(Z_CR_TYPE_CIPHER)
+      .keyed_for(kDirection)
       .run<&Z_CK_METH::final, &Z_CK_FINAL::output>(out, out_length);
 }
+
+template Status z_crm_cipher<Z_CK_ENCRYPT>(Z_CR*, const uint8_t*, uint32_t, uint8_t*, uint32_t*);
+template Status z_crm_cipher<Z_CK_DECRYPT>(Z_CR*, const uint8_t*, uint32_t, uint8_t*, uint32_t*);
+template Status z_crm_cipher_update<Z_CK_ENCRYPT>(Z_CR*, const uint8_t*, uint32_t, uint8_t*, uint32_t*);
+template Status z_crm_cipher_update<Z_CK_DECRYPT>(Z_CR*, const uint8_t*, uint32_t, uint8_t*, uint32_t*);
+template Status z_crm_cipher_final<Z_CK_ENCRYPT>(Z_CR*, uint8_t*, uint32_t*);
+template Status z_crm_cipher_final<Z_CK_DECRYPT>(Z_CR*, uint8_t*, uint32_t*);
 
 Status z_crm_sign_init(Z_CR* object, Z_PKEY* key) { return signature_init(object, key, Z_CK_SIGNING); }
 

@@ -7,8 +7,12 @@ namespace velm {
 
 Status z_crm_encrypt_init(Z_CR* object, Z_SKEY* key, Z_ITEM* iv);
 Status z_crm_decrypt_init(Z_CR* object, Z_SKEY* key, Z_ITEM* iv);
+// The calls of one direction, Z_CK_ENCRYPT or Z_CK_DECRYPT. After an init of the other they are refused.
+template <int32_t kDirection>
 Status z_crm_cipher(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length);
+template <int32_t kDirection>
 Status z_crm_cipher_update(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length);
+template <int32_t kDirection>
 Status z_crm_cipher_final(Z_CR* object, uint8_t* out, uint32_t* out_length);
 
 Status z_crm_sign_init(Z_CR* object, Z_PKEY* key);
@@ -68,13 +72,13 @@ inline constexpr Z_CR_METHOD z_crm_non_fips140_method = {
     .get_info = z_crm_get_info,
     .set_info = z_crm_set_info,
     .encrypt_init = z_crm_encrypt_init,
-    .encrypt = z_crm_cipher,
-    .encrypt_update = z_crm_cipher_update,
-    .encrypt_final = z_crm_cipher_final,
+    .encrypt = z_crm_cipher<Z_CK_ENCRYPT>,
+    .encrypt_update = z_crm_cipher_update<Z_CK_ENCRYPT>,
+    .encrypt_final = z_crm_cipher_final<Z_CK_ENCRYPT>,
     .decrypt_init = z_crm_decrypt_init,
-    .decrypt = z_crm_cipher,
-    .decrypt_update = z_crm_cipher_update,
-    .decrypt_final = z_crm_cipher_final,
+    .decrypt = z_crm_cipher<Z_CK_DECRYPT>,
+    .decrypt_update = z_crm_cipher_update<Z_CK_DECRYPT>,
+    .decrypt_final = z_crm_cipher_final<Z_CK_DECRYPT>,
     .sign_init = z_crm_sign_init,
     .sign = z_crm_sign,
     .sign_update = z_crm_sign_update,

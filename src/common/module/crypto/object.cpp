@@ -29,7 +29,7 @@ void free_record(Z_CR* object) {
   Z_ERR_INFO_free(object->error_info);
   if ((object->flags & Z_CR_FLAG_OWNS_ITEMS) != 0) Z_EITEMS_free(object->items);
   if (object->context != nullptr) Z_CR_CTX_free(object->context);
-  destroy(object);
+  destroy(&record_of(*object));
 }
 
 Status copy_record(Z_CR* object, Owned<Z_CR>& copy) {
@@ -73,8 +73,9 @@ Status z_crm_init_imp(Z_CR** object, Lender lender) {
 Status create_object(Z_CR_CTX* context, int32_t type, int32_t id, uint32_t flags, Lender lender, Z_CR** object) {
   if (any_null(context, object)) return Z_ERR_NULL_ARG;
   if ((flags & Z_CR_SUB_HARDWARE_ONLY) != 0) return Z_ERR_NOT_AVAILABLE;
-  Z_CR* made = nullptr;
-  TRY(create(&made));
+  ObjectRecord* record = nullptr;
+  TRY(create(&record));
+  Z_CR* made = &record->object;
   z_crm_ctx_reference_inc(context);
   *made = {
       .error_info = Z_ERR_INFO_new(),
@@ -108,6 +109,7 @@ Status z_crm_dup(Z_CR* object, Z_CR** copy) {
   const Status status = copy_record(object, made);
   TRY(call.check(!failed(status), status, Z_CR_REASON_ARGUMENT).status());
   TRY(object->kernel->dup(object, made.get()));
+  record_of(*made).cipher_direction = record_of(*object).cipher_direction;
   *copy = made.release();
   return Z_OK;
 }

@@ -10,6 +10,17 @@ inline void dispose(Z_CR_CTX* context) { Z_CR_CTX_free(context); }
 
 namespace velm {
 
+// The record that the module makes for each object: the public one, and behind it what the crypto method keeps.
+struct ObjectRecord {
+  static constexpr int32_t kNoDirection = -1;
+
+  Z_CR object;
+  int32_t cipher_direction = kNoDirection;  // of the last cipher init that succeeded
+};
+
+// Every object that reaches the crypto method was made by create_object.
+inline ObjectRecord& record_of(Z_CR& object) { return reinterpret_cast<ObjectRecord&>(object); }
+
 // The first row that serves the request, by the rule stated at Z_CR_IMP; else Z_ERR_NOT_FOUND.
 Status z_crm_function_res_search(const Z_CR_IMP* table, int32_t type, int32_t id, uint32_t flags, const Z_CR_IMP** row);
 Status z_crm_function_lookup(const Z_CR* object, const Z_CR_IMP* table, const Z_CR_IMP** row);
