@@ -49,7 +49,8 @@ enum {
 };
 
 /* Signatures over a message. They serve the ids of their scheme, and then those of their digest. Every init starts a
- * new message, and a signing call that is refused for want of room can be repeated. */
+ * new message, and only a signature written ends it: a signing call that is refused, for want of room or otherwise,
+ * can be repeated. */
 enum {
   Z_CR_INFO_PREHASHED = 101 /* set: uint32_t flag; while it is set, the last update is itself the digest to sign */
 };
