@@ -21,8 +21,9 @@
  * and Z_PKEY_INFO_NUM_PRIMES, and is faster with the primes. Z_CR_INFO_KEY_LENGTH (get) is the bytes of the modulus.
  *
  * OAEP and PSS outputs, and raw decryptions, are as long as the modulus. All other outputs drop their leading zero
- * bytes: pad them on the left for a strict peer. So an encryption or decryption takes an input shorter than the
- * modulus, but one that is longer is Z_ERR_BAD_LENGTH, even if it starts with zeros. The OAEP label is empty. A
+ * bytes: pad them on the left for a strict peer. So an encryption, a decryption or the signing of a digest or block
+ * takes an input shorter than the modulus, but one that is longer is Z_ERR_BAD_LENGTH, even if it starts with zeros;
+ * a verification takes a shorter signature too, and finds no match in a longer one. The OAEP label is empty. A
  * verification accepts a DigestInfo without its NULL parameters, and a PSS salt of any length. */
 enum {
   /* get, set: uint32_t, a Z_CR_BLINDING_*; off at first, when a get answers Z_ERR_NOT_AVAILABLE until there is a key
@@ -49,7 +50,8 @@ enum {
 };
 
 /* Signatures over a message. They serve the ids of their scheme, and then those of their digest. Every init starts a
- * new message, and a signing call that is refused for want of room can be repeated. */
+ * new message, and only a signature written ends it: a signing call that is refused, for want of room or otherwise,
+ * can be repeated. */
 enum {
   Z_CR_INFO_PREHASHED = 101 /* set: uint32_t flag; while it is set, the last update is itself the digest to sign */
 };

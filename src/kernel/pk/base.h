@@ -66,8 +66,11 @@ struct WithDomainParameters {
   }
   static Status set_info(Z_CR* object, int32_t id, const void* value) {
     if (id != kId) return z_ck_pk_set(object, id, value);
-    pk_base_of(object).applied = false;  // a load that fails has changed items too
-    return z_ck_pkey_set_items(object, object_as<Z_PKEY>(value), pk_base_of(object).key_rows, kDomainPart, 0);
+    auto* key = object_as<Z_PKEY>(value);
+    const KeyList& rows = pk_base_of(object).key_rows;
+    TRY(z_ck_pkey_find_items(key, rows, kDomainPart));  // a key that lacks one of them changes none
+    pk_base_of(object).applied = false;                 // a load that fails for want of memory has changed items too
+    return z_ck_pkey_set_items(object, key, rows, kDomainPart, 0);
   }
 };
 

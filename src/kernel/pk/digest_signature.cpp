@@ -70,8 +70,8 @@ Status z_ck_sgnvfy_update(Z_CR* object, const uint8_t* data, uint32_t length) {
   return copy_item(state.value, item_of({data, length}));
 }
 
-// Signs the message so far and `rest`. That is hashed in a copy, so that a call with too little room, or one that asks
-// for the length, can be repeated.
+// Signs the message so far and `rest`. That is hashed in a copy, and the message ends only with a signature written,
+// so that a call that is refused, or one that asks for the length, can be repeated.
 Status sign_message(const DigestSignature& state, Bytes rest, uint8_t* out, uint32_t* out_length) {
   const bool asks_length = out == nullptr || *out_length == 0;
   Owned<Z_CR> copy;
@@ -79,10 +79,8 @@ Status sign_message(const DigestSignature& state, Bytes rest, uint8_t* out, uint
   TRY(Z_CR_dup(state.digest.get(), copy.out()));
   if (!rest.empty()) TRY(Z_CR_digest_update(copy.get(), rest.data(), length_of(rest)));
   TRY(digest.finish(copy.get()));
-  const Status status =
-      Z_CR_sign(state.scheme.get(), digest.bytes().data(), length_of(digest.bytes()), out, out_length);
-  if (status != Z_ERR_BUFFER_TOO_SMALL && !asks_length) TRY(Z_CR_digest_init(state.digest.get()));
-  return status;
+  TRY(Z_CR_sign(state.scheme.get(), digest.bytes().data(), length_of(digest.bytes()), out, out_length));
+  return asks_length ? Z_OK : Z_CR_digest_init(state.digest.get());
 }
 
 Status z_ck_sgnvfy_sign_final(Z_CR* object, uint8_t* out, uint32_t* out_length) {

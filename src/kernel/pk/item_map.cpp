@@ -78,6 +78,14 @@ Status z_ck_pkey_set_items(Z_CR* object, Z_PKEY* key, const KeyList& list, uint3
   return Z_OK;
 }
 
+Status z_ck_pkey_find_items(Z_PKEY* key, const KeyList& list, uint32_t parts) {
+  for (const Z_CK_PKEY_MAP_ROW& row : list) {
+    Bytes field;
+    if (has_any(row.flags, parts) && row.set != nullptr) TRY(get_key_field(key, row.field, &field));
+  }
+  return Z_OK;
+}
+
 Status z_ck_pkey_get_items(Z_CR* object, Z_PKEY* key, Z2_ALG_CTX* chain, const KeyList& list, uint32_t parts) {
   for (const Z_CK_PKEY_MAP_ROW& row : list) {
     if (has_any(row.flags, parts) && row.get != nullptr) TRY(row.get(object, chain, row, key));

@@ -155,6 +155,9 @@ Status z_ck_pk_alg_init(Z_CR* object, Z2_ALG_CTX* chain, const InitList& list);
 // Loads the rows that have a flag of `parts`. One with a flag of `tolerated` may be missing; its item is then gone.
 Status z_ck_pkey_set_items(Z_CR* object, Z_PKEY* key, const KeyList& list, uint32_t parts, uint32_t tolerated);
 
+// Succeeds if the key has the fields of all the rows that have a flag of `parts`, and loads none.
+Status z_ck_pkey_find_items(Z_PKEY* key, const KeyList& list, uint32_t parts);
+
 // Stores the rows that have a flag of `parts`.
 Status z_ck_pkey_get_items(Z_CR* object, Z_PKEY* key, Z2_ALG_CTX* chain, const KeyList& list, uint32_t parts);
 

@@ -205,6 +205,27 @@ TEST_F(Dh, GeneratesANewKeyForEachInit) {
   EXPECT_EQ(Z_PKEY_get_info(copy.get(), Z_PKEY_DH_PRIVATE, &absent), Z_ERR_NOT_FOUND);
 }
 
+// A set of the parameters from a key that lacks one of them changes none, so that the next key is made over the old
+// ones whole.
+TEST_F(Dh, KeepsItsParametersWholeThroughARefusedSet) {
+  const Case& old = groups[1];
+  const Object generator = make(Z_CR_TYPE_KEYGEN, Z_CR_ID_DH_KEY_GENERATION);
+  const Key partial =
+      make_key(Z_PKEY_TYPE_DH, {{Z_PKEY_DH_PRIME, groups[2].bytes("P")}, {Z_PKEY_DH_ORDER, groups[2].bytes("Q")}});
+  ASSERT_OK(Z_CR_set_info(generator.get(), Z_CR_INFO_DH_PARAMETERS, domain_of(old).get()));
+  EXPECT_EQ(Z_CR_set_info(generator.get(), Z_CR_INFO_DH_PARAMETERS, partial.get()), Z_ERR_NOT_FOUND);
+  const Key copy = make_key(Z_PKEY_TYPE_DH);
+  ASSERT_OK(Z_CR_get_info(generator.get(), Z_CR_INFO_DH_PARAMETERS, copy.get()));
+  for (const auto& [id, name] : {std::pair{Z_PKEY_DH_PRIME, "P"}, {Z_PKEY_DH_GENERATOR, "G"}, {Z_PKEY_DH_ORDER, "Q"}})
+    EXPECT_EQ(field(copy, id), old.bytes(name)) << name;
+
+  ASSERT_OK(set(generator, Z_CR_INFO_DH_GENERATOR, old.bytes("G")));
+  ASSERT_OK(Z_CR_generate_key_init(generator.get()));
+  const Key key = generated(Z_CR_generate_key, generator, Z_PKEY_TYPE_DH);
+  expect_pair(field(key, Z_PKEY_DH_PRIVATE), field(key, Z_PKEY_DH_PUBLIC), old.bytes("G"), old.bytes("P"));
+  EXPECT_EQ(field(key, Z_PKEY_DH_ORDER), old.bytes("Q"));
+}
+
 TEST_F(Dh, GeneratesParametersOfTheExactSizesOrRefusesAtOnce) {
   const Object generator = make(Z_CR_TYPE_PARAMGEN, Z_CR_ID_DH_PARAMETER_GENERATION);
   const auto status = [&] { return generate(Z_CR_generate_parameter, generator, make_key(Z_PKEY_TYPE_DH)); };

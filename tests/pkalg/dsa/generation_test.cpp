@@ -57,6 +57,24 @@ TEST_F(DsaKeys, StayTruePairsWhateverIsSetInBetween) {
   EXPECT_NE(next_private(), last);
 }
 
+// A set of the parameters from a key that lacks one of them changes none, so that the next key is made over the old
+// ones whole.
+TEST_F(DsaKeys, KeepTheirParametersWholeThroughARefusedSet) {
+  const Case& larger = *std::ranges::find_if(pairs, [](const Case& c) { return c.in_section("L=2048, N=224"); });
+  const Key partial = make_key(Z_PKEY_TYPE_DSA, {{Z_PKEY_DSA_Q, larger.bytes("Q")}, {Z_PKEY_DSA_G, larger.bytes("G")}});
+  ASSERT_OK(set(generator, Z_CR_INFO_RANDOM_OLD, random));
+  start(sample);
+  EXPECT_EQ(Z_CR_set_info(generator.get(), Z_CR_INFO_DSA_PARAMETERS, partial.get()), Z_ERR_NOT_FOUND);
+  EXPECT_EQ(data_of(get<Z_ITEM>(generator, Z_CR_INFO_DSA_Q)), sample.bytes("Q"));
+  ASSERT_OK(set(generator, Z_CR_INFO_DSA_P, sample.bytes("P")));
+
+  random.script = minus_one(sample.bytes("X"));
+  const Key key = generated(Z_CR_generate_key, generator, Z_PKEY_TYPE_DSA);
+  EXPECT_EQ(field(key, Z_PKEY_DSA_PUBLIC), stripped(sample.bytes("Y")));
+  EXPECT_EQ(field(key, Z_PKEY_DSA_Q), sample.bytes("Q"));
+  EXPECT_EQ(field(key, Z_PKEY_DSA_G), stripped(sample.bytes("G")));
+}
+
 TEST_F(DsaKeys, FollowAGivenPrivateValueWithoutAnyGenerator) {
   for (int32_t id = Z_CR_ID_RANDOM_HMAC_SHA1; id <= Z_CR_ID_RANDOM_HMAC_SHA512; ++id) withhold(Z_CR_TYPE_RANDOM, id);
   start(sample);

@@ -238,6 +238,33 @@ TEST_F(DsaSignature, SignsTheWholeMessageAfterALengthQuery) {
   EXPECT_TRUE(verifies(digest(sample), transform(Z_CR_sign, hashing, rest, 48)));
 }
 
+// Room below r || s is refused before anything is drawn, and leaves the message, so that the call with room enough
+// signs all of it as NIST did: with the rest of the message that a one-shot call brings too.
+TEST_F(DsaSignature, SignsTheWholeMessageAfterARefusalForRoom) {
+  const Object hashing = make(Z_CR_TYPE_SIGNATURE, Z_CR_ID_SHA1_DSA, Z_CR_SUB_SIGN);
+  must(Z_CR_sign_init(hashing.get(), key_of(sample).get()));
+  ASSERT_OK(set(hashing, Z_CR_INFO_RANDOM_OLD, random));
+  const Data message = sample.bytes("Msg"), r = sample.bytes("R"), s = sample.bytes("S");
+  const auto rest = std::span<const uint8_t>(message).subspan(20);
+  for (const auto& [type, expected] : {std::pair{kRaw, r + s}, {kDer, sequence(Data{0} + r, s)}}) {
+    ASSERT_OK(set(hashing, Z_CR_INFO_SIGNATURE_TYPE, type));
+    for (const bool one_shot : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << (one_shot ? ", one-shot" : ", final"));
+      random.script = minus_one(sample.bytes("K"));
+      must(Z_CR_sign_update(hashing.get(), message.data(), one_shot ? 20 : size32(message)));
+      for (uint32_t room = 1; room < 40; ++room) {
+        Data out(room);
+        uint32_t length = room;
+        EXPECT_EQ(one_shot ? Z_CR_sign(hashing.get(), rest.data(), size32(rest), out.data(), &length)
+                           : Z_CR_sign_final(hashing.get(), out.data(), &length),
+                  Z_ERR_BAD_LENGTH)
+            << room;
+      }
+      EXPECT_EQ(one_shot ? transform(Z_CR_sign, hashing, rest, 48) : output(Z_CR_sign_final, hashing, 48), expected);
+    }
+  }
+}
+
 TEST_F(DsaSignature, ReportsEveryRefusedAllocationAndWipesItsSecrets) {
   const Data m = digest(sample), expected = sequence(Data{0} + sample.bytes("R"), sample.bytes("S"));
   const Key key = key_of(sample);

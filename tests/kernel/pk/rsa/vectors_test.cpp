@@ -70,6 +70,75 @@ constexpr NistFile kNistFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(, RsaNist, testing::ValuesIn(kNistFiles), [](const auto& file) { return file.param.name; });
 
+// The first 2048-bit case for a digest in a NIST file of signatures, with its key.
+struct NistSignature {
+  KeyFields key;
+  Data message;
+  Data signature;
+};
+
+NistSignature first_2048(const std::string& path, const std::string& digest) {
+  KeyFields fields;
+  for (const Case& vector : read_cases(debian_vectors("asymmetric/RSA/FIPS_186-2/") + path)) {
+    if (vector.has("n")) fields[Z_PKEY_RSA_MODULUS] = vector.bytes("n");
+    if (vector.has("e")) fields[Z_PKEY_RSA_PUBLIC_EXPONENT] = vector.bytes("e");
+    if (vector.has("d")) fields[Z_PKEY_RSA_PRIVATE_EXPONENT] = vector.bytes("d");
+    if (vector.has("S") && vector.number("mod") == 2048 && vector.text("SHAAlg") == digest)
+      return {fields, vector.bytes("Msg"), vector.bytes("S")};
+  }
+  throw std::runtime_error("no 2048-bit " + digest + " case in " + path);
+}
+
+using RsaLength = RsaTest;
+
+// Zeros in front leave the number as it was, and make the signature longer than the modulus (RFC 8017, 8.2.2, step 1).
+// Each scheme meets it with the verdict of no match, and a signing call with the refusal of such an input.
+TEST_F(RsaLength, ASignatureLongerThanTheModulusIsNoMatch) {
+  const NistSignature pkcs1 = first_2048("SigGen15_186-2.txt", "SHA256");
+  const NistSignature pkcs1_sha1 = first_2048("SigGen15_186-2.txt", "SHA1");
+  const NistSignature pkcs1_sha512 = first_2048("SigGen15_186-2.txt", "SHA512");
+  const NistSignature x931 = first_2048("SigGenRSA_186-2.txt", "SHA256");
+  const NistSignature x931_sha1 = first_2048("SigGenRSA_186-2.txt", "SHA1");
+  const NistSignature pss = first_2048("SigGenPSS_186-2.txt", "SHA256");
+
+  // The DigestInfo and the block of RFC 8017, 9.2, which the bare schemes are given.
+  const Data digest = digest_of(Z_CR_ID_SHA256, pkcs1.message);
+  const Data info = from_hex("3031300d060960864801650304020105000420") + digest;
+  const Data block = Data{0, 1} + Data(256 - 3 - info.size(), 0xff) + Data{0} + info;
+  const struct {
+    int32_t id;
+    int32_t digest;
+    const NistSignature& vector;
+    Data data;
+  } schemes[] = {
+      {Z_CR_ID_RSA, Z_CR_ID_UNKNOWN, pkcs1, block},
+      {Z_CR_ID_RSA_PKCS1_RAW, Z_CR_ID_UNKNOWN, pkcs1, info},
+      {Z_CR_ID_RSA_PKCS1, Z_CR_ID_SHA256, pkcs1, digest},
+      {Z_CR_ID_SHA256_RSA, Z_CR_ID_UNKNOWN, pkcs1, pkcs1.message},
+      {Z_CR_ID_SHA1_RSA, Z_CR_ID_UNKNOWN, pkcs1_sha1, pkcs1_sha1.message},
+      {Z_CR_ID_SHA512_RSA, Z_CR_ID_UNKNOWN, pkcs1_sha512, pkcs1_sha512.message},
+      {Z_CR_ID_RSA_X931, Z_CR_ID_SHA256, x931, digest_of(Z_CR_ID_SHA256, x931.message)},
+      {Z_CR_ID_SHA256_RSA_X931, Z_CR_ID_UNKNOWN, x931, x931.message},
+      {Z_CR_ID_SHA1_RSA_X931, Z_CR_ID_UNKNOWN, x931_sha1, x931_sha1.message},
+      {Z_CR_ID_SHA256_RSA_PSS, Z_CR_ID_UNKNOWN, pss, pss.message},
+  };
+  for (const auto& [id, digest_id, vector, data] : schemes) {
+    SCOPED_TRACE(id);
+    const Object verifier = signature(id, Z_CR_SUB_VERIFY, rsa_key(vector.key), digest_id);
+    EXPECT_TRUE(verifies(verifier, data, vector.signature));
+    EXPECT_FALSE(verifies(verifier, data, Data(2) + vector.signature));
+  }
+
+  const Key key = rsa_key(pkcs1.key);
+  for (const auto& [id, in] : {std::pair{Z_CR_ID_RSA, Data(2) + block}, {Z_CR_ID_RSA_PSS, pattern(257)}}) {
+    SCOPED_TRACE(id);
+    Data out(258);
+    EXPECT_EQ(attempt(signature(id, Z_CR_SUB_SIGN, key), in, out), Z_ERR_BAD_LENGTH);
+    EXPECT_EQ(out, Data(258));
+  }
+  EXPECT_EQ(run(signature(Z_CR_ID_RSA, Z_CR_SUB_SIGN, key), block), stripped(pkcs1.signature));
+}
+
 // These keys have their primes, and sizes that run through every number of bits in the top byte.
 using RsaPkcs1 = RsaTest;
 
