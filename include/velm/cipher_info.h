@@ -55,7 +55,8 @@ enum {
 
 /* CCM. A message is: these settings, init (which takes no IV), updates with the additional data and then the payload,
  * final. An encrypting final writes the tag to its buffer; a decrypting one reads the expected tag from it and
- * answers Z_ERR_BAD_DATA to a wrong one. In one call, the tag stands in the output right behind the payload.
+ * answers Z_ERR_BAD_DATA to a wrong one. In one call, the tag stands in the output right behind the payload, and a
+ * decryption whose room cuts into it is Z_ERR_BAD_LENGTH.
  * Setting the low word of a length clears its high word. */
 enum {
   Z_CR_INFO_CCM_TAG_LENGTH = 79,          /* get, set: uint8_t, an even number from 4 to 16; at first 8 */
