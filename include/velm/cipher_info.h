@@ -49,7 +49,8 @@ enum {
  * final vouches for; a wrong tag there is Z_ERR_BAD_VALUE. */
 enum {
   Z_CR_INFO_GCM_TAG = 105, /* Z_ITEM. get: once after an encryption's final, into data with room for 16 bytes.
-                              set: the 16 bytes that the next decrypting final expects; they are copied */
+                              set: the 16 bytes that this message's decrypting final expects; they are copied,
+                              and an init drops them */
   Z_CR_INFO_GCM_AAD = 106  /* set: Z_ITEM, more additional data; after init and before the first update */
 };
 

@@ -65,7 +65,7 @@ Status init_with_new_iv(Z_CR* object, Z_SKEY* key, Z_ITEM* iv) {
 
 // SP 800-38D, 7.1: an IV of any other length is hashed into the first counter block, which this engine does not do.
 // Cutting it short instead would let two IVs that differ only past byte 12 share one key stream.
-Status z_ck_cipher_gcm_init(Z_CR* object, Z_SKEY* key, Z_ITEM* iv, int32_t direction) {
+Status start_message(Z_CR* object, Z_SKEY* key, Z_ITEM* iv, int32_t direction) {
   if (iv != nullptr && iv->data != nullptr && iv->length != kGcmIvSize) return Z_ERR_BAD_LENGTH;
   if (iv == nullptr || iv->data != nullptr) return z_ck_cipher_init(object, key, iv, direction);
   return direction == Z_CK_ENCRYPT && iv->length == 0 ? init_with_new_iv(object, key, iv) : Z_ERR_BAD_LENGTH;
@@ -88,6 +88,13 @@ Status expect_tag(const Z_CR* object, Bytes tag) {
 void drop_expected_tags(const Z_CR* object) {
   while (Z_EITEMS_delete(object->items, kTagSection, Z_CR_INFO_GCM_TAG, 0) == Z_EITEMS_OK) {
   }
+}
+
+// A tag set for an earlier message, whose final never came, must not be compared with this one's.
+Status z_ck_cipher_gcm_init(Z_CR* object, Z_SKEY* key, Z_ITEM* iv, int32_t direction) {
+  TRY(start_message(object, key, iv, direction));
+  drop_expected_tags(object);
+  return Z_OK;
 }
 
 Status z_ck_cipher_gcm_cmp_tag(const Z_CR* object) {
