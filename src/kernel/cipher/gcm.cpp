@@ -146,10 +146,10 @@ Status z_ck_cipher_gcm(Z_CR* object, const uint8_t* in, uint32_t in_length, uint
   return status;
 }
 
+// No dup: a GCM context cannot be exported.
 constexpr Z_CK_METH kGcmKernel = {
     .create = z_ck_cipher_gcm_new,
     .free = z_ck_cipher_free,
-    .dup = z_ck_cipher_dup,
     .get_info = z_ck_cipher_gcm_get_info,
     .set_info = z_ck_cipher_gcm_set_info,
     .init = {.cipher = z_ck_cipher_gcm_init},

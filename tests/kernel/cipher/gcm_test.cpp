@@ -129,6 +129,8 @@ TEST_F(Gcm, EachInitStartsANewMessage) {
 
 TEST_F(Gcm, CallsOutOfOrderAreRefused) {
   const Object object = cipher(Z_CR_ID_AES_128_GCM);
+  Z_CR* copy = nullptr;
+  EXPECT_EQ(Z_CR_dup(object.get(), &copy), Z_ERR_NOT_AVAILABLE);
   EXPECT_EQ(set(object, Z_CR_INFO_GCM_AAD, aad), Z_ERR_INIT_NOT_CALLED);
   EXPECT_EQ(status_of(Z_CR_encrypt_update, object, text, 200), Z_ERR_INIT_NOT_CALLED);
   EXPECT_EQ(init(kEncrypt, object, key), Z_ERR_NULL_ARG);
@@ -141,8 +143,7 @@ TEST_F(Gcm, CallsOutOfOrderAreRefused) {
   start(kEncrypt, object, aad);
   update(kEncrypt, object, text);
   EXPECT_EQ(set(object, Z_CR_INFO_GCM_AAD, aad), Z_ERR_INVALID_STATE);
-  Z_CR* copy = nullptr;
-  EXPECT_EQ(Z_CR_dup(object.get(), &copy), Z_ERR_NOT_IMPLEMENTED);
+  EXPECT_EQ(Z_CR_dup(object.get(), &copy), Z_ERR_NOT_AVAILABLE);
   finish(kEncrypt, object);
   tag_of(object);
   EXPECT_THROW(tag_of(object), std::exception);
