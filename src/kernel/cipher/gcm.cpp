@@ -124,7 +124,9 @@ Status z_ck_cipher_gcm_set_info(Z_CR* object, int32_t id, const void* value) {
   }
 }
 
+// GCM writes as many bytes as it takes: a call short of room is refused before it ends the additional data.
 Status z_ck_cipher_gcm_update(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length) {
+  if (*out_length < in_length && z0_gcm_takes_aad(engine_of(object))) return Z_ERR_BUFFER_TOO_SMALL;
   TRY(z_ck_err_conv(Z2_CIPH_CTX_set(cipher_of(object), kGcmEndAad, 0, nullptr)));
   return z_ck_cipher_update(object, in, in_length, out, out_length);
 }

@@ -127,6 +127,20 @@ TEST_F(Gcm, EachInitStartsANewMessage) {
   }
 }
 
+// A call refused for room leaves the additional data open, and the message goes on as if it had not been made.
+TEST_F(Gcm, ACallRefusedForRoomChangesNothing) {
+  const Object fresh = cipher(Z_CR_ID_AES_128_GCM);
+  start(kEncrypt, fresh, aad + aad);
+  const Data sealed = whole(kEncrypt, fresh, text);
+  for (const auto operation : {Z_CR_encrypt, Z_CR_encrypt_update}) {
+    const Object object = cipher(Z_CR_ID_AES_128_GCM);
+    start(kEncrypt, object, aad);
+    EXPECT_EQ(status_of(operation, object, text, size32(text) - 1), Z_ERR_BUFFER_TOO_SMALL);
+    must(set(object, Z_CR_INFO_GCM_AAD, aad));
+    EXPECT_EQ(whole(kEncrypt, object, text), sealed);
+  }
+}
+
 TEST_F(Gcm, CallsOutOfOrderAreRefused) {
   const Object object = cipher(Z_CR_ID_AES_128_GCM);
   Z_CR* copy = nullptr;
