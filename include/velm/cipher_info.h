@@ -49,13 +49,15 @@ enum {
  * final vouches for; a wrong tag there is Z_ERR_BAD_VALUE. */
 enum {
   Z_CR_INFO_GCM_TAG = 105, /* Z_ITEM. get: once after an encryption's final, into data with room for 16 bytes.
-                              set: the 16 bytes that the next decrypting final expects; they are copied */
+                              set: the 16 bytes that this message's decrypting final expects; they are copied,
+                              and an init drops them */
   Z_CR_INFO_GCM_AAD = 106  /* set: Z_ITEM, more additional data; after init and before the first update */
 };
 
 /* CCM. A message is: these settings, init (which takes no IV), updates with the additional data and then the payload,
  * final. An encrypting final writes the tag to its buffer; a decrypting one reads the expected tag from it and
- * answers Z_ERR_BAD_DATA to a wrong one. In one call, the tag stands in the output right behind the payload.
+ * answers Z_ERR_BAD_DATA to a wrong one. In one call, the tag stands in the output right behind the payload, and a
+ * decryption whose room cuts into it is Z_ERR_BAD_LENGTH.
  * Setting the low word of a length clears its high word. */
 enum {
   Z_CR_INFO_CCM_TAG_LENGTH = 79,          /* get, set: uint8_t, an even number from 4 to 16; at first 8 */

@@ -56,7 +56,8 @@ Z_STATUS Z_CR_CTX_ids_to_sig_id(Z_CR_CTX* context, int32_t digest, int32_t schem
  * failed self-test each answers Z_ERR_NOT_AVAILABLE. An unknown type, id and flags give Z_ERR_NOT_FOUND. */
 Z_STATUS Z_CR_new(Z_CR_CTX* context, int32_t type, int32_t id, uint32_t flags, Z_CR** object);
 
-/* Makes an object that goes on from where this one stands. Digests, keyed MACs and plain ciphers allow it. */
+/* Makes an object that goes on from where this one stands. Digests, keyed MACs and the ciphers other than GCM and
+ * CCM allow it; every other object, key wrap among them, answers Z_ERR_NOT_AVAILABLE. */
 Z_STATUS Z_CR_dup(Z_CR* object, Z_CR** copy);
 
 /* Wipes and frees the object. */

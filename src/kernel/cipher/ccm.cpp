@@ -96,9 +96,11 @@ Status z_ck_cipher_aes_ccm_final(Z_CR* object, uint8_t* tag, uint32_t* tag_lengt
   return z_ck_err_conv(z0_cipher_ccm_final(engine_of(object), {tag, *tag_length}, tag_length));
 }
 
-// In both directions the tag stands in the output, right behind the payload.
+// In both directions the tag stands in the output, right behind the payload. The room for both is checked before the
+// update takes anything, so that a call refused for room can be made again with more.
 Status z_ck_cipher_aes_ccm(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length) {
   const uint32_t room = std::exchange(*out_length, 0);
+  TRY(z_ck_err_conv(z0_cipher_ccm_check_room(engine_of(object), {out, room}, {in, in_length})));
   uint32_t written = room;
   TRY(z_ck_cipher_aes_ccm_update(object, in, in_length, out, &written));
   uint32_t tag_length = room - written;

@@ -65,7 +65,7 @@ Status init_with_new_iv(Z_CR* object, Z_SKEY* key, Z_ITEM* iv) {
 
 // SP 800-38D, 7.1: an IV of any other length is hashed into the first counter block, which this engine does not do.
 // Cutting it short instead would let two IVs that differ only past byte 12 share one key stream.
-Status z_ck_cipher_gcm_init(Z_CR* object, Z_SKEY* key, Z_ITEM* iv, int32_t direction) {
+Status start_message(Z_CR* object, Z_SKEY* key, Z_ITEM* iv, int32_t direction) {
   if (iv != nullptr && iv->data != nullptr && iv->length != kGcmIvSize) return Z_ERR_BAD_LENGTH;
   if (iv == nullptr || iv->data != nullptr) return z_ck_cipher_init(object, key, iv, direction);
   return direction == Z_CK_ENCRYPT && iv->length == 0 ? init_with_new_iv(object, key, iv) : Z_ERR_BAD_LENGTH;
@@ -88,6 +88,13 @@ Status expect_tag(const Z_CR* object, Bytes tag) {
 void drop_expected_tags(const Z_CR* object) {
   while (Z_EITEMS_delete(object->items, kTagSection, Z_CR_INFO_GCM_TAG, 0) == Z_EITEMS_OK) {
   }
+}
+
+// A tag set for an earlier message, whose final never came, must not be compared with this one's.
+Status z_ck_cipher_gcm_init(Z_CR* object, Z_SKEY* key, Z_ITEM* iv, int32_t direction) {
+  TRY(start_message(object, key, iv, direction));
+  drop_expected_tags(object);
+  return Z_OK;
 }
 
 Status z_ck_cipher_gcm_cmp_tag(const Z_CR* object) {
@@ -117,7 +124,9 @@ Status z_ck_cipher_gcm_set_info(Z_CR* object, int32_t id, const void* value) {
   }
 }
 
+// GCM writes as many bytes as it takes: a call short of room is refused before it ends the additional data.
 Status z_ck_cipher_gcm_update(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length) {
+  if (*out_length < in_length && z0_gcm_takes_aad(engine_of(object))) return Z_ERR_BUFFER_TOO_SMALL;
   TRY(z_ck_err_conv(Z2_CIPH_CTX_set(cipher_of(object), kGcmEndAad, 0, nullptr)));
   return z_ck_cipher_update(object, in, in_length, out, out_length);
 }
@@ -139,10 +148,10 @@ Status z_ck_cipher_gcm(Z_CR* object, const uint8_t* in, uint32_t in_length, uint
   return status;
 }
 
+// No dup: a GCM context cannot be exported.
 constexpr Z_CK_METH kGcmKernel = {
     .create = z_ck_cipher_gcm_new,
     .free = z_ck_cipher_free,
-    .dup = z_ck_cipher_dup,
     .get_info = z_ck_cipher_gcm_get_info,
     .set_info = z_ck_cipher_gcm_set_info,
     .init = {.cipher = z_ck_cipher_gcm_init},

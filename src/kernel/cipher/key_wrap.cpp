@@ -47,24 +47,20 @@ Status z_ck_keywrap_get_info(Z_CR* object, int32_t id, void* out) {
   return z_ck_err_conv(Z1_KW_CTX_get(context_of(object), kKeyWrapName, 0, out));
 }
 
-Status set_key(Z_CR* object, Z_SKEY* key) {
-  Bytes bytes;
-  TRY(get_key_bytes(key, &bytes));
-  if (bytes.empty()) return Z_OK;
-  if (bytes.size() != parameters_of<KeyWrapParameters>(object).key_length) return Z_ERR_BAD_LENGTH;
-  return z_ck_err_conv(Z1_KW_CTX_set_key(*context_of(object), bytes));
-}
-
-Status set_iv(Z_CR* object, Bytes iv) {
-  if (iv.empty()) return Z_OK;
-  if (iv.size() != parameters_of<KeyWrapParameters>(object).iv_length) return Z_ERR_BAD_VALUE;
-  return failed(Z1_KW_CTX_set_iv(*context_of(object), iv)) ? Z_ERR_BAD_VALUE : Z_OK;
-}
-
-// What is absent or empty stays as it was.
+// What is absent or empty stays as it was. Both lengths are checked before either value is taken, so that a refused
+// init leaves the key and the integrity value in service as they were.
 Status z_ck_keywrap_init(Z_CR* object, Z_SKEY* key, const Z_ITEM* iv) {
-  if (key != nullptr) TRY(set_key(object, key));
-  return iv != nullptr ? set_iv(object, bytes_of(*iv)) : Z_OK;
+  const auto& parameters = parameters_of<KeyWrapParameters>(object);
+  Bytes key_bytes;
+  if (key != nullptr) TRY(get_key_bytes(key, &key_bytes));
+  const Bytes iv_bytes = iv != nullptr ? bytes_of(*iv) : Bytes{};
+  if (!key_bytes.empty() && key_bytes.size() != parameters.key_length) return Z_ERR_BAD_LENGTH;
+  if (!iv_bytes.empty() && iv_bytes.size() != parameters.iv_length) return Z_ERR_BAD_VALUE;
+
+  Z1_KW_CTX& ctx = *context_of(object);
+  if (!key_bytes.empty()) TRY(z_ck_err_conv(Z1_KW_CTX_set_key(ctx, key_bytes)));
+  if (!iv_bytes.empty() && failed(Z1_KW_CTX_set_iv(ctx, iv_bytes))) return Z_ERR_BAD_VALUE;
+  return Z_OK;
 }
 
 // Without a buffer the call only asks for the length, and *out_length need not have been set.

@@ -172,6 +172,28 @@ Bytes take_up_to(Bytes& in, uint64_t count) {
   return take(in, static_cast<size_t>(std::min<uint64_t>(in.size(), count)));
 }
 
+// How an update divides its input, and what it writes: the held and the new payload, but for a last partial block
+// while more payload is to come.
+struct Portions {
+  Bytes aad;
+  Bytes payload;
+  Bytes surplus;
+  uint64_t due;
+};
+
+Portions portions_of(const CcmMessage& message, Bytes in) {
+  Portions portions = {.aad = take_up_to(in, message.aad_left), .payload = take_up_to(in, message.payload_left)};
+  portions.surplus = in;
+  portions.due = uint64_t{message.aad_left == 0 ? message.held.size : 0} + portions.payload.size();
+  if (portions.payload.size() != message.payload_left) portions.due -= portions.due % kBlockSize;
+  return portions;
+}
+
+LayerStatus check_room(const Portions& portions, MutableBytes out) {
+  const bool fits = out.size() >= portions.payload.size() && out.size() >= portions.due;
+  return fits ? LayerStatus::kOk : LayerStatus::kBufferTooSmall;
+}
+
 }  // namespace
 
 LayerStatus z0_cipher_ccm_setup(Z0_CCM_CTX& ccm, const CcmSetup& setup) {
@@ -257,18 +279,25 @@ LayerStatus z0_cipher_ccm_update(Z0_CCM_CTX& ccm, MutableBytes out, uint32_t* ou
   const CcmMessage& message = ccm.message;
   *out_len = 0;
   if (!message.started) return LayerStatus::kNotInitialised;
-  const Bytes aad = take_up_to(in, message.aad_left);
-  const Bytes payload = take_up_to(in, message.payload_left);
-  if (!in.empty() && message.encrypting) return LayerStatus::kBadData;
+  const Portions portions = portions_of(message, in);
+  if (!portions.surplus.empty() && message.encrypting) return LayerStatus::kBadData;
+  TRY(check_room(portions, out));
 
-  uint64_t due = uint64_t{message.aad_left == 0 ? message.held.size : 0} + payload.size();
-  if (payload.size() != message.payload_left) due -= due % kBlockSize;
-  if (out.size() < payload.size() || out.size() < due) return LayerStatus::kBufferTooSmall;
-
-  if (!aad.empty()) take_aad(ccm, aad);
-  if (!payload.empty()) take_payload(ccm, out.data(), payload);
-  *out_len = low_word(due);
+  if (!portions.aad.empty()) take_aad(ccm, portions.aad);
+  if (!portions.payload.empty()) take_payload(ccm, out.data(), portions.payload);
+  *out_len = low_word(portions.due);
   return LayerStatus::kOk;
+}
+
+LayerStatus z0_cipher_ccm_check_room(const Z0_CCM_CTX& ccm, MutableBytes out, Bytes in) {
+  const CcmMessage& message = ccm.message;
+  if (!message.started) return LayerStatus::kOk;
+  const Portions portions = portions_of(message, in);
+  if (!portions.surplus.empty() && message.encrypting) return LayerStatus::kOk;
+  TRY(check_room(portions, out));
+  const bool ends_message = portions.aad.size() == message.aad_left && portions.payload.size() == message.payload_left;
+  if (!ends_message || out.size() - portions.due >= message.tag_length) return LayerStatus::kOk;
+  return message.encrypting ? LayerStatus::kBufferTooSmall : LayerStatus::kBadLength;
 }
 
 LayerStatus z0_cipher_ccm_final(Z0_CCM_CTX& ccm, MutableBytes tag, uint32_t* out_len) {

@@ -86,6 +86,11 @@ LayerStatus z0_cipher_ccm_init(Z0_CCM_CTX& ccm);
 // A refused call changes nothing.
 LayerStatus z0_cipher_ccm_update(Z0_CCM_CTX& ccm, MutableBytes out, uint32_t* out_len, Bytes in);
 
+// Changes nothing, and answers the refusal for room that an update of `in` into `out` and then a final into the rest
+// of `out` would give. Where the update refuses for another reason or leaves the message unfinished, kOk: the calls
+// themselves answer.
+LayerStatus z0_cipher_ccm_check_room(const Z0_CCM_CTX& ccm, MutableBytes out, Bytes in);
+
 // An encryption writes the tag; a decryption reads it, and answers kBadData to a wrong one. Before all declared data
 // has come the answer is kIncompleteData. A success ends the message.
 LayerStatus z0_cipher_ccm_final(Z0_CCM_CTX& ccm, MutableBytes tag, uint32_t* out_len);

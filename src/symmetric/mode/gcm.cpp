@@ -224,6 +224,7 @@ constexpr GcmFunctions kLargeTables = {Z1_CIPH_METH_aes_ctr_small, &z0_gcm_gf2_1
 }  // namespace
 
 bool z0_gcm_aad_ended(const Z1_CIPH_CTX& ctx) { return state_of(ctx).phase > Phase::kAad; }
+bool z0_gcm_takes_aad(const Z1_CIPH_CTX& ctx) { return state_of(ctx).phase == Phase::kAad; }
 
 constexpr Z1_CIPH_METH kGcm8k = gcm_method("gcm 8k", kSmallTables);
 constexpr Z1_CIPH_METH kGcm64k = gcm_method("gcm 64k", kLargeTables);

@@ -23,8 +23,9 @@ inline constexpr int32_t kGcmEndAad = 17;         // the data that follows is te
 inline constexpr int32_t kGcmCounterMethod = 18;  // ptr is an AES-CTR record; after a change the key must be set again
 inline constexpr int32_t kGcmTag = 19;            // ends the message; 16 to *num and the tag to ptr, both optional
 
-// Whether the message of a GCM context is past its additional data.
+// Whether the message of a GCM context is past its additional data, and whether it still takes some.
 bool z0_gcm_aad_ended(const Z1_CIPH_CTX& ctx);
+bool z0_gcm_takes_aad(const Z1_CIPH_CTX& ctx);
 
 // They differ in the size of their GHASH tables. Neither can be exported.
 extern const Z1_CIPH_METH kGcm8k;

@@ -117,6 +117,73 @@ TEST_F(Ccm, OneCallFindsTheTagBehindThePayload) {
   }
 }
 
+// A call refused for room changes nothing: its retry with the room needed gives what one such call gives. The
+// refusal leaves the buffer alone, and in a one-call decryption a room that cuts into the tag is a tag too short.
+TEST_F(Ccm, EveryCallRefusedForRoomCanBeRetried) {
+  const Message m = {.payload = pattern(37)};
+  const Data sealed = seal(m);
+  const size_t text = m.payload.size();
+  const Data ciphertext(sealed.begin(), sealed.begin() + std::ssize(m.payload));
+  const Data tag(sealed.begin() + std::ssize(m.payload), sealed.end());
+  const Data plain_in = m.aad + m.payload;
+  const Data sealed_in = m.aad + ciphertext;
+
+  // `out` holds the room, and one byte more that the call must not reach.
+  const auto refused = [&](decltype(&Z_CR_encrypt) operation, const Data& in, const Data& room) {
+    Data out = room + Data{0xa5};
+    uint32_t length = size32(room);
+    const Z_STATUS status = operation(object.get(), in.data(), size32(in), out.data(), &length);
+    EXPECT_EQ(length, 0U);
+    EXPECT_EQ(out, room + Data{0xa5});
+    return status;
+  };
+  const auto tag_room = [&](size_t room) {
+    Data out = pattern(text, 9) + tag;
+    out.resize(room);
+    return out;
+  };
+
+  for (size_t room = 0; room < sealed.size(); ++room) {
+    SCOPED_TRACE(room);
+    start(kEncrypt, m);
+    EXPECT_EQ(refused(Z_CR_encrypt, plain_in, pattern(room, 9)), Z_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(transform(Z_CR_encrypt, object, plain_in, sealed.size()), sealed);
+
+    start(kDecrypt, m);
+    EXPECT_EQ(refused(Z_CR_decrypt, sealed_in, tag_room(room)),
+              room < text ? Z_ERR_BUFFER_TOO_SMALL : Z_ERR_BAD_LENGTH);
+    Data out = tag_room(sealed.size());
+    uint32_t length = size32(out);
+    EXPECT_OK(Z_CR_decrypt(object.get(), sealed_in.data(), size32(sealed_in), out.data(), &length));
+    EXPECT_EQ(Data(out.begin(), out.begin() + length), m.payload);
+  }
+
+  for (size_t room = 0; room < text; ++room) {
+    SCOPED_TRACE(room);
+    start(kEncrypt, m);
+    EXPECT_EQ(refused(Z_CR_encrypt_update, plain_in, pattern(room, 9)), Z_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(transform(Z_CR_encrypt_update, object, plain_in, text), ciphertext);
+    start(kDecrypt, m);
+    EXPECT_EQ(refused(Z_CR_decrypt_update, sealed_in, pattern(room, 9)), Z_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(transform(Z_CR_decrypt_update, object, sealed_in, text), m.payload);
+  }
+
+  for (uint32_t room = 0; room < m.tag_length; ++room) {
+    SCOPED_TRACE(room);
+    start(kEncrypt, m);
+    update(kEncrypt, object, plain_in);
+    EXPECT_EQ(status_of(Z_CR_encrypt_final, object, room), Z_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(output(Z_CR_encrypt_final, object, m.tag_length), tag);
+    start(kDecrypt, m);
+    update(kDecrypt, object, sealed_in);
+    Data expected = tag;
+    uint32_t length = room;
+    EXPECT_EQ(Z_CR_decrypt_final(object.get(), expected.data(), &length), Z_ERR_BAD_LENGTH);
+    length = m.tag_length;
+    EXPECT_OK(Z_CR_decrypt_final(object.get(), expected.data(), &length));
+  }
+}
+
 TEST_F(Ccm, DataMustMatchTheDeclaredLengths) {
   const Message m;
   const Data sealed = seal(m);

@@ -2,6 +2,8 @@
 #include <unistd.h>
 #include <velm/memory.h>
 
+#include <functional>
+
 #include "kernel/cipher/cipher_fixture.h"
 
 namespace velm::test {
@@ -86,8 +88,63 @@ TEST_F(Gcm, TamperingIsRefusedAndReleasesNothing) {
   EXPECT_EQ(open(aad, ciphertext, {Data{}}), Z_ERR_BAD_VALUE);
 }
 
+// Whatever an earlier message left, be it a tag set for it or a call refused for room, the next init starts afresh.
+TEST_F(Gcm, EachInitStartsANewMessage) {
+  const Data other_key = pattern(16, 5);
+  const Data other_iv = pattern(12, 6);
+  const Object sealer = cipher(Z_CR_ID_AES_128_GCM);
+  start(kEncrypt, sealer, aad);
+  const Data ciphertext = whole(kEncrypt, sealer, text);
+  const Data tag = tag_of(sealer);
+
+  const std::function<void(const Object&)> earlier[] = {
+      [&](const Object& object) {
+        must(init(kDecrypt, object, other_key, other_iv));
+        must(set(object, Z_CR_INFO_GCM_AAD, pattern(7)));
+        must(set(object, Z_CR_INFO_GCM_TAG, pattern(16, 8)));
+      },
+      [&](const Object& object) {
+        must(init(kDecrypt, object, other_key, other_iv));
+        must(set(object, Z_CR_INFO_GCM_AAD, pattern(7)));
+        must(set(object, Z_CR_INFO_GCM_TAG, pattern(16, 8)));
+        EXPECT_EQ(status_of(Z_CR_decrypt, object, ciphertext, size32(ciphertext) - 1), Z_ERR_BUFFER_TOO_SMALL);
+      },
+      [&](const Object& object) {
+        must(init(kEncrypt, object, other_key, other_iv));
+        must(set(object, Z_CR_INFO_GCM_AAD, pattern(7)));
+        update(kEncrypt, object, pattern(21));
+      },
+  };
+  for (size_t i = 0; i < std::size(earlier); ++i) {
+    SCOPED_TRACE(i);
+    const Object object = cipher(Z_CR_ID_AES_128_GCM);
+    earlier[i](object);
+    for (int message = 0; message < 2; ++message) {
+      start(kDecrypt, object, aad);
+      must(set(object, Z_CR_INFO_GCM_TAG, tag));
+      EXPECT_EQ(whole(kDecrypt, object, ciphertext), text);
+    }
+  }
+}
+
+// A call refused for room leaves the additional data open, and the message goes on as if it had not been made.
+TEST_F(Gcm, ACallRefusedForRoomChangesNothing) {
+  const Object fresh = cipher(Z_CR_ID_AES_128_GCM);
+  start(kEncrypt, fresh, aad + aad);
+  const Data sealed = whole(kEncrypt, fresh, text);
+  for (const auto operation : {Z_CR_encrypt, Z_CR_encrypt_update}) {
+    const Object object = cipher(Z_CR_ID_AES_128_GCM);
+    start(kEncrypt, object, aad);
+    EXPECT_EQ(status_of(operation, object, text, size32(text) - 1), Z_ERR_BUFFER_TOO_SMALL);
+    must(set(object, Z_CR_INFO_GCM_AAD, aad));
+    EXPECT_EQ(whole(kEncrypt, object, text), sealed);
+  }
+}
+
 TEST_F(Gcm, CallsOutOfOrderAreRefused) {
   const Object object = cipher(Z_CR_ID_AES_128_GCM);
+  Z_CR* copy = nullptr;
+  EXPECT_EQ(Z_CR_dup(object.get(), &copy), Z_ERR_NOT_AVAILABLE);
   EXPECT_EQ(set(object, Z_CR_INFO_GCM_AAD, aad), Z_ERR_INIT_NOT_CALLED);
   EXPECT_EQ(status_of(Z_CR_encrypt_update, object, text, 200), Z_ERR_INIT_NOT_CALLED);
   EXPECT_EQ(init(kEncrypt, object, key), Z_ERR_NULL_ARG);
@@ -100,8 +157,7 @@ TEST_F(Gcm, CallsOutOfOrderAreRefused) {
   start(kEncrypt, object, aad);
   update(kEncrypt, object, text);
   EXPECT_EQ(set(object, Z_CR_INFO_GCM_AAD, aad), Z_ERR_INVALID_STATE);
-  Z_CR* copy = nullptr;
-  EXPECT_EQ(Z_CR_dup(object.get(), &copy), Z_ERR_NOT_IMPLEMENTED);
+  EXPECT_EQ(Z_CR_dup(object.get(), &copy), Z_ERR_NOT_AVAILABLE);
   finish(kEncrypt, object);
   tag_of(object);
   EXPECT_THROW(tag_of(object), std::exception);

@@ -12,6 +12,11 @@ class KeyWrap : public ApiTest {
     return Z_CR_keywrap_init(object.get(), nullptr, &value);
   }
 
+  Z_STATUS init(const Data& key, const Data& iv) {
+    const Z_ITEM value = item(iv);
+    return Z_CR_keywrap_init(object.get(), secret_key(key).get(), &value);
+  }
+
   // Leaves the whole buffer in `out`.
   Z_STATUS run(decltype(Z_CR_keywrap_wrap) operation, const Data& in, size_t room) {
     out = pattern(room);
@@ -62,8 +67,11 @@ TEST_F(KeyWrap, AnInitKeepsWhatItIsNotGiven) {
   ASSERT_OK(set_iv(Data(8, 0xa6)));
   EXPECT_OK(init(Data{}));
   EXPECT_OK(set_iv(Data{}));
+  // A refused init takes neither of the two.
   EXPECT_EQ(init(pattern(24)), Z_ERR_BAD_LENGTH);
   EXPECT_EQ(set_iv(pattern(16)), Z_ERR_BAD_VALUE);
+  EXPECT_EQ(init(pattern(16), pattern(7)), Z_ERR_BAD_VALUE);
+  EXPECT_EQ(init(pattern(24), pattern(8)), Z_ERR_BAD_LENGTH);
   EXPECT_EQ(transform(Z_CR_keywrap_wrap, object, key_data, 24), wrapped);
 }
 
