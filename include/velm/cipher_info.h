@@ -36,7 +36,9 @@ enum {
 };
 
 /* Every init returns an object to its algorithm's own scheme, unless ISO 10126 was ever chosen for it. Ciphertext
- * stealing takes a message of more than one block: one of a block or less is Z_ERR_BAD_LENGTH. */
+ * stealing takes a message of more than one block: one of a block or less is Z_ERR_BAD_LENGTH. The call that ends a
+ * message needs room for all that it writes, padding included, and a decryption for the text alone, which the padding
+ * tells. With less it answers Z_ERR_BUFFER_TOO_SMALL and changes nothing, so that it can be made again with more. */
 enum {
   Z_CR_PADDING_PKCS5 = 0,
   Z_CR_PADDING_CTS = 1,     /* ciphertext stealing; the algorithm ids that end in _CTS are the way to use it */

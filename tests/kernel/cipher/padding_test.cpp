@@ -78,6 +78,55 @@ TEST_F(Padding, TooLittleRoomLosesNothing) {
   EXPECT_EQ(front + finish(kEncrypt, object), whole(kEncrypt, cbc(kEncrypt), text));
 }
 
+// The filler of ISO 10126 from a fixed source, so that two objects pad alike.
+struct FixedFiller : Z_CR_RANDOM_CALLBACKS {
+  FixedFiller() : Z_CR_RANDOM_CALLBACKS{fill, nullptr} {}
+
+  static int32_t fill(Z_CR_RANDOM_CALLBACKS* /*record*/, uint8_t* out, uint32_t length) {
+    std::fill_n(out, length, 0xa5);
+    return static_cast<int32_t>(length);
+  }
+};
+
+// The whole blocks of a message must not run before the room for its end is known, nor the last block be decrypted
+// for good before the room for its text is.
+TEST_F(Padding, RetriesAfterTooLittleRoomAreExact) {
+  struct Algorithm {
+    int32_t id;
+    uint32_t key_length;
+    uint32_t iv_length;
+    uint32_t block_size;
+  };
+  const Algorithm kAlgorithms[] = {
+      {Z_CR_ID_AES_128_CBC, 16, 16, 16}, {Z_CR_ID_AES_128_ECB, 16, 0, 16}, {Z_CR_ID_DES_CBC, 8, 8, 8},
+      {Z_CR_ID_DES_ECB, 8, 0, 8},        {Z_CR_ID_DES_EDE3_CBC, 24, 8, 8}, {Z_CR_ID_RC2_CBC, 16, 8, 8},
+      {Z_CR_ID_RC2_ECB, 16, 0, 8},       {Z_CR_ID_RC5_CBC, 16, 8, 8},
+  };
+  FixedFiller filler;
+  const Object random = make(Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_OLD);
+  must(set(random, Z_CR_INFO_RANDOM_OLD, filler));
+  for (const Algorithm& a : kAlgorithms) {
+    for (const uint32_t scheme : {Z_CR_PADDING_PKCS5, Z_CR_PADDING_ISO10126}) {
+      if (scheme == Z_CR_PADDING_ISO10126 && a.iv_length == 0) continue;  // it is for CBC alone
+      SCOPED_TRACE(testing::Message() << "id " << a.id << ", scheme " << scheme);
+      const Data own_key = pattern(a.key_length, 2), own_iv = pattern(a.iv_length, 3);
+      const auto start = [&](const Direction& way, View front) {
+        return [&, front] {
+          Object object = cipher(a.id);
+          if (scheme == Z_CR_PADDING_ISO10126) {
+            must(Z_CR_set_info(object.get(), Z_CR_INFO_RANDOM, random.get()));
+            must(set(object, Z_CR_INFO_PADDING_SCHEME, scheme));
+          }
+          must(init(way, object, own_key, own_iv));
+          update(way, object, front);
+          return object;
+        };
+      };
+      expect_exact_padded_retries(start, a.block_size);
+    }
+  }
+}
+
 TEST_F(Padding, SwitchesOutlastInitAndWaitForAnEmptyBuffer) {
   const Object object = cbc(kEncrypt);
   must(set(object, Z_CR_INFO_PADDING, 0));
