@@ -29,7 +29,7 @@ enum {
   Z_CR_INFO_PADDING = 20,         /* get, set: uint32_t, 0 or 1; outlasts an init */
   Z_CR_INFO_BUFFERING = 36,       /* get, set: uint32_t, 0 or 1; after any set, and until the next init, each call must
                                      bring whole blocks and padding must be off */
-  Z_CR_INFO_PADDING_SCHEME = 116, /* set: uint32_t, a Z_CR_PADDING_* value */
+  Z_CR_INFO_PADDING_SCHEME = 116, /* set: uint32_t, a Z_CR_PADDING_* value; one refused changes no setting */
 
   Z_CR_INFO_WEAK_KEY_TEST = 107 /* get, set: uint32_t, 0 or 1; init then answers Z_ERR_BAD_DATA to a weak, semi-weak
                                    or possibly weak DES key, or such a part of a triple-DES key */

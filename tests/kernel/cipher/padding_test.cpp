@@ -141,6 +141,9 @@ TEST_F(Padding, SwitchesOutlastInitAndWaitForAnEmptyBuffer) {
   must(init(kEncrypt, object, key, iv));
   EXPECT_EQ(set(object, Z_CR_INFO_PADDING_SCHEME, 3), Z_ERR_NOT_SUPPORTED);
   must(set(object, Z_CR_INFO_BUFFERING, 0));
+  EXPECT_EQ(set(object, Z_CR_INFO_PADDING_SCHEME, 9), Z_ERR_NOT_SUPPORTED);  // and buffering stays off
+  EXPECT_EQ(get<uint32_t>(object, Z_CR_INFO_BUFFERING), 0U);
+  EXPECT_EQ(status_of(Z_CR_encrypt_update, object, pattern(17), 32), Z_ERR_BAD_DATA);
   EXPECT_EQ(status_of(Z_CR_encrypt_update, object, pattern(20), 32), Z_ERR_BAD_DATA);
   EXPECT_EQ(update(kEncrypt, object, pattern(32)), unpadded(kEncrypt, pattern(32)));
   must(set(object, Z_CR_INFO_PADDING, 1));
