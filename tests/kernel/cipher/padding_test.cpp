@@ -89,33 +89,36 @@ struct FixedFiller : Z_CR_RANDOM_CALLBACKS {
 };
 
 // The whole blocks of a message must not run before the room for its end is known, nor the last block be decrypted
-// for good before the room for its text is.
+// for good before the room for its text is. Each algorithm pads first as its id does: PKCS #5 or ciphertext stealing.
 TEST_F(Padding, RetriesAfterTooLittleRoomAreExact) {
   struct Algorithm {
     int32_t id;
     uint32_t key_length;
     uint32_t iv_length;
     uint32_t block_size;
+    bool takes_iso10126;  // CBC that pads
   };
   const Algorithm kAlgorithms[] = {
-      {Z_CR_ID_AES_128_CBC, 16, 16, 16}, {Z_CR_ID_AES_128_ECB, 16, 0, 16}, {Z_CR_ID_DES_CBC, 8, 8, 8},
-      {Z_CR_ID_DES_ECB, 8, 0, 8},        {Z_CR_ID_DES_EDE3_CBC, 24, 8, 8}, {Z_CR_ID_RC2_CBC, 16, 8, 8},
-      {Z_CR_ID_RC2_ECB, 16, 0, 8},       {Z_CR_ID_RC5_CBC, 16, 8, 8},
+      {Z_CR_ID_AES_128_CBC, 16, 16, 16, true},  {Z_CR_ID_AES_128_ECB, 16, 0, 16, false},
+      {Z_CR_ID_DES_CBC, 8, 8, 8, true},         {Z_CR_ID_DES_ECB, 8, 0, 8, false},
+      {Z_CR_ID_DES_EDE3_CBC, 24, 8, 8, true},   {Z_CR_ID_RC2_CBC, 16, 8, 8, true},
+      {Z_CR_ID_RC2_ECB, 16, 0, 8, false},       {Z_CR_ID_RC5_CBC, 16, 8, 8, true},
+      {Z_CR_ID_AES_128_CTS, 16, 16, 16, false}, {Z_CR_ID_RC5_CTS, 16, 8, 8, false},
   };
   FixedFiller filler;
   const Object random = make(Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_OLD);
   must(set(random, Z_CR_INFO_RANDOM_OLD, filler));
   for (const Algorithm& a : kAlgorithms) {
-    for (const uint32_t scheme : {Z_CR_PADDING_PKCS5, Z_CR_PADDING_ISO10126}) {
-      if (scheme == Z_CR_PADDING_ISO10126 && a.iv_length == 0) continue;  // it is for CBC alone
-      SCOPED_TRACE(testing::Message() << "id " << a.id << ", scheme " << scheme);
+    for (const bool iso10126 : {false, true}) {
+      if (iso10126 && !a.takes_iso10126) continue;
+      SCOPED_TRACE(testing::Message() << "id " << a.id << (iso10126 ? ", ISO 10126" : ""));
       const Data own_key = pattern(a.key_length, 2), own_iv = pattern(a.iv_length, 3);
       const auto start = [&](const Direction& way, View front) {
         return [&, front] {
           Object object = cipher(a.id);
-          if (scheme == Z_CR_PADDING_ISO10126) {
+          if (iso10126) {
             must(Z_CR_set_info(object.get(), Z_CR_INFO_RANDOM, random.get()));
-            must(set(object, Z_CR_INFO_PADDING_SCHEME, scheme));
+            must(set(object, Z_CR_INFO_PADDING_SCHEME, Z_CR_PADDING_ISO10126));
           }
           must(init(way, object, own_key, own_iv));
           update(way, object, front);
