@@ -29,14 +29,16 @@ enum {
   Z_CR_INFO_PADDING = 20,         /* get, set: uint32_t, 0 or 1; outlasts an init */
   Z_CR_INFO_BUFFERING = 36,       /* get, set: uint32_t, 0 or 1; after any set, and until the next init, each call must
                                      bring whole blocks and padding must be off */
-  Z_CR_INFO_PADDING_SCHEME = 116, /* set: uint32_t, a Z_CR_PADDING_* value */
+  Z_CR_INFO_PADDING_SCHEME = 116, /* set: uint32_t, a Z_CR_PADDING_* value; one refused changes no setting */
 
   Z_CR_INFO_WEAK_KEY_TEST = 107 /* get, set: uint32_t, 0 or 1; init then answers Z_ERR_BAD_DATA to a weak, semi-weak
                                    or possibly weak DES key, or such a part of a triple-DES key */
 };
 
 /* Every init returns an object to its algorithm's own scheme, unless ISO 10126 was ever chosen for it. Ciphertext
- * stealing takes a message of more than one block: one of a block or less is Z_ERR_BAD_LENGTH. */
+ * stealing takes a message of more than one block: one of a block or less is Z_ERR_BAD_LENGTH. The call that ends a
+ * message needs room for all that it writes, padding included, and a decryption for the text alone, which the padding
+ * tells. With less it answers Z_ERR_BUFFER_TOO_SMALL and changes nothing, so that it can be made again with more. */
 enum {
   Z_CR_PADDING_PKCS5 = 0,
   Z_CR_PADDING_CTS = 1,     /* ciphertext stealing; the algorithm ids that end in _CTS are the way to use it */

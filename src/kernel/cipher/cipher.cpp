@@ -30,37 +30,45 @@ Status check_key_length(const Z_CR* object, size_t length) {
 
 // Padding.
 
+Status chain_of(Z_CR* random, Z_RAND_CTX** chain) {
+  return failed(z_ck_get_res_rand(random, chain)) || *chain == nullptr ? Z_ERR_NOT_SUPPORTED : Z_OK;
+}
+
 Status use_random(const Z_CR* object, Z_CR* random) {
   Z_RAND_CTX* chain = nullptr;
-  if (failed(z_ck_get_res_rand(random, &chain)) || chain == nullptr) return Z_ERR_NOT_SUPPORTED;
+  TRY(chain_of(random, &chain));
   return set_control(object, kCipherHookArgument, 0, chain);
 }
 
-Status use_default_random(const Z_CR* object) {
+Status default_chain(const Z_CR* object, Z_RAND_CTX** chain) {
   Z_CR* random = nullptr;
   if (failed(Z_CR_CTX_get_info(object->context, Z_CR_CTX_INFO_DEFAULT_RANDOM, &random)) || random == nullptr) {
     return Z_ERR_NOT_FOUND;
   }
   const uint32_t on = 1;
   Z_CR_set_info(random, Z_CR_INFO_GATHER_ENTROPY, &on);  // a generator without this switch seeds itself
-  return use_random(object, random);
+  return chain_of(random, chain);
 }
 
-Status install_hook(const Z_CR* object, PaddingFunction* hook) {
-  return set_control(object, kCipherHook, 0, reinterpret_cast<void*>(hook));
-}
-
+// Everything that can refuse the scheme is asked before any setting changes.
 Status z_ck_cipher_set_padding(Z_CR* object, uint32_t hold_back, uint32_t scheme) {
-  TRY(set_control(object, kCipherHoldBack, hold_back));
+  PaddingFunction* hook = nullptr;
+  Z_RAND_CTX* random = cipher_of(object)->hook_argument;
   switch (scheme) {
-    case Z_CR_PADDING_PKCS5: return install_hook(object, Z1_CIPH_CTX_pkcs5_padding);
-    case Z_CR_PADDING_CTS: return install_hook(object, Z1_CIPH_CTX_cts_padding);
+    case Z_CR_PADDING_PKCS5: hook = Z1_CIPH_CTX_pkcs5_padding; break;
+    case Z_CR_PADDING_CTS: hook = Z1_CIPH_CTX_cts_padding; break;
     case Z_CR_PADDING_ISO10126:
-      if (cipher_of(object)->hook_argument == nullptr) TRY(use_default_random(object));
-      object->flags |= Z_CR_FLAG_ISO10126;
-      return install_hook(object, Z1_CIPH_CTX_iso10126_padding);
+      hook = Z1_CIPH_CTX_iso10126_padding;
+      if (random == nullptr) TRY(default_chain(object, &random));
+      break;
     default: return Z_ERR_NOT_SUPPORTED;
   }
+  TRY(set_control(object, kCipherHoldBack, hold_back));
+  if (scheme == Z_CR_PADDING_ISO10126) {
+    TRY(set_control(object, kCipherHookArgument, 0, random));
+    object->flags |= Z_CR_FLAG_ISO10126;
+  }
+  return set_control(object, kCipherHook, 0, reinterpret_cast<void*>(hook));
 }
 
 // A decryption keeps its last block, which holds the padding, until the final call.

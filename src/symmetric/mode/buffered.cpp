@@ -61,12 +61,42 @@ LayerStatus finish(Z2_CIPH_CTX& ctx, MutableBytes out, uint32_t* written) {
   return LayerStatus::kOk;
 }
 
+// The hook finds its room short only after the blocks before the end of the message have run, and a refusal must change
+// nothing. So it is asked first for the room that the end needs, with the chaining value that those blocks leave.
+LayerStatus check_room_of_end(Z2_CIPH_CTX& ctx, Bytes in, size_t due, size_t room) {
+  Z1_CIPH_CTX& inner = *ctx.inner;
+  const size_t size = ctx.held.size + in.size() - due;
+  // No hook writes a block more than it gets, and finish() answers a missing one.
+  if (ctx.hook == nullptr || room >= size + ctx.block_size || size > sizeof ctx.held.data) return LayerStatus::kOk;
+
+  Wiped<HeldBytes<sizeof ctx.held.data + kMaxCipherBlockSize>> end;
+  const size_t from = due - std::min<size_t>(due, ctx.block_size);
+  end.size = static_cast<uint32_t>(due - from + size);
+  ctx.held.copy_range(end.data, in, from, end.size);
+  Bytes tail = end.bytes();
+  const Bytes chaining = take(tail, due - from);
+
+  Secret<kMaxCipherBlockSize> saved;
+  const MutableBytes iv{inner.cur_iv,
+                        inner.direction == kCipherDecrypt ? std::min<size_t>(chaining.size(), inner.meth->iv_len) : 0};
+  copy_bytes(saved.data(), iv);
+  copy_bytes(iv.data(), chaining.first(iv.size()));
+  uint32_t need = 0;
+  const LayerStatus status = ctx.hook(inner, {}, &need, tail, ctx.hook_argument);
+  copy_bytes(iv.data(), {saved.data(), iv.size()});
+  TRY(status);
+  return need > room ? LayerStatus::kBufferTooSmall : LayerStatus::kOk;
+}
+
 LayerStatus run_buffered(Z2_CIPH_CTX& ctx, MutableBytes out, uint32_t* written, Bytes in, bool last) {
   if (!is_keyed(*ctx.inner)) return LayerStatus::kNotInitialised;
   const uint64_t due = bytes_due(ctx, length_of(in));
   const uint64_t total = uint64_t{ctx.held.size} + in.size();
   const bool flushes = last && !pads(ctx) && (total & (ctx.block_size - 1)) == 0;
   if ((flushes ? total : due) > out.size()) return LayerStatus::kBufferTooSmall;
+  if (last && pads(ctx)) {
+    TRY(check_room_of_end(ctx, in, static_cast<size_t>(due), out.size() - static_cast<size_t>(due)));
+  }
 
   const MutableBytes blocks = take(out, static_cast<size_t>(due));
   LayerStatus status = LayerStatus::kOk;

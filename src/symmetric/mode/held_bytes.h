@@ -22,6 +22,11 @@ struct HeldBytes {
     return whole_blocks(more.size(), block_size) + whole_blocks(more.size() % block_size + size, block_size);
   }
 
+  // Copies `count` bytes from `offset` on of those held followed by `more`.
+  void copy_range(uint8_t* to, Bytes more, size_t offset, size_t count) const {
+    for (size_t i = offset; i < offset + count; ++i) *to++ = i < size ? data[i] : more[i - size];
+  }
+
   void append(Bytes more) {
     copy_bytes(data + size, more);
     size += length_of(more);

@@ -8,11 +8,17 @@ namespace {
 
 using LastBlock = Secret<kMaxCipherBlockSize>;
 
+LayerStatus answer_room(uint32_t* written, size_t room) {
+  *written = static_cast<uint32_t>(room);
+  return LayerStatus::kOk;
+}
+
 // fill(filler, count) writes the bytes of the padding that come before the count.
 template <class Fill>
 LayerStatus add_padding(Z1_CIPH_CTX& ctx, MutableBytes out, uint32_t* written, Bytes held, Fill fill) {
   const size_t block_size = ctx.meth->block_len;
   const size_t whole = whole_blocks(held.size(), block_size);
+  if (out.data() == nullptr) return answer_room(written, whole + block_size);
   if (out.size() < whole + block_size) return LayerStatus::kBufferTooSmall;
   TRY(Z1_CIPH_CTX_cipher(&ctx, out.data(), take(held, whole)));
 
@@ -36,12 +42,37 @@ bool is_padded(Bytes block, bool filler_repeats_count) {
   return wrong == 0;
 }
 
+// The room for the text of a padded ciphertext of whole blocks. Its last block is decrypted after the one before it,
+// which leads to it in CBC whatever the chaining value, or else after the chaining value, which is then put back.
+LayerStatus room_for_text(Z1_CIPH_CTX& ctx, Bytes held, bool filler_repeats_count, size_t* room) {
+  const size_t block_size = ctx.meth->block_len;
+  const Bytes end = held.last(std::min(held.size(), 2 * block_size));
+  Secret<2 * kMaxCipherBlockSize> plain;
+  LastBlock chaining;
+  const MutableBytes iv{ctx.cur_iv, ctx.meth->iv_len};
+  copy_bytes(chaining.data(), iv);
+  const LayerStatus status = Z1_CIPH_CTX_cipher(&ctx, plain.data(), end);
+  copy_bytes(iv.data(), {chaining.data(), iv.size()});
+  TRY(status);
+
+  const Bytes last{plain.data() + end.size() - block_size, block_size};
+  *room = held.size() - block_size;
+  if (is_padded(last, filler_repeats_count)) *room += block_size - last.back();
+  return LayerStatus::kOk;
+}
+
 LayerStatus strip_padding(Z1_CIPH_CTX& ctx, MutableBytes out, uint32_t* written, Bytes held,
                           bool filler_repeats_count) {
   const size_t block_size = ctx.meth->block_len;
   // An empty ciphertext holds no padding, and more room would not change that.
   if (held.empty() || held.size() % block_size != 0) return LayerStatus::kBadLength;
-  if (out.size() < held.size() - block_size) return LayerStatus::kBufferTooSmall;
+  // The padding is at least one byte, so room for all the rest is enough. With less, the padding tells the need.
+  if (out.data() == nullptr || out.size() < held.size() - 1) {
+    size_t room = 0;
+    TRY(room_for_text(ctx, held, filler_repeats_count, &room));
+    if (out.data() == nullptr) return answer_room(written, room);
+    if (out.size() < room) return LayerStatus::kBufferTooSmall;
+  }
   const size_t whole = held.size() - block_size;
   TRY(Z1_CIPH_CTX_cipher(&ctx, out.data(), take(held, whole)));
 
@@ -49,7 +80,6 @@ LayerStatus strip_padding(Z1_CIPH_CTX& ctx, MutableBytes out, uint32_t* written,
   TRY(Z1_CIPH_CTX_cipher(&ctx, last.data(), held));
   if (!is_padded({last.data(), block_size}, filler_repeats_count)) return LayerStatus::kBadData;
   const Bytes text{last.data(), block_size - last[block_size - 1]};
-  if (out.size() < whole + text.size()) return LayerStatus::kBufferTooSmall;
   copy_bytes(out.data() + whole, text);
   *written = static_cast<uint32_t>(whole + text.size());
   return LayerStatus::kOk;
@@ -108,6 +138,7 @@ LayerStatus Z1_CIPH_CTX_cts_padding(Z1_CIPH_CTX& ctx, MutableBytes out, uint32_t
   const size_t block_size = ctx.meth->block_len;
   const uint32_t length = length_of(held);
   if (length <= block_size) return LayerStatus::kBadLength;
+  if (out.data() == nullptr) return answer_room(written, length);
   if (out.size() < length) return LayerStatus::kBufferTooSmall;
   if ((ctx.meth->flags & Z1_CIPH_METH::kCbc) == 0) return LayerStatus::kUnsuitableMode;
 

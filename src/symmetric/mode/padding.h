@@ -9,7 +9,10 @@ struct Z_RAND_CTX;
 
 inline constexpr size_t kMaxCipherBlockSize = 16;
 
-// Runs `held`, the end of the message, through a keyed context in its direction. `out` is the room that is left.
+// Runs `held`, the end of the message, through a keyed context in its direction. `out` is the room that is left, and a
+// hook that finds it too small has changed nothing. Given no data at `out`, a hook only answers in *written the room
+// that it needs, and changes nothing: a decryption then reads the padding of the last block of `held` as the context
+// would decrypt it next. Wrong padding asks for the least room, so that the run reports it.
 using PaddingFunction = LayerStatus(Z1_CIPH_CTX& ctx, MutableBytes out, uint32_t* written, Bytes held,
                                     Z_RAND_CTX* random);
 

@@ -3,6 +3,8 @@
 
 #include <velm/cipher_info.h>
 
+#include <algorithm>
+
 #include "support/api_test.h"
 
 namespace velm::test {
@@ -65,6 +67,53 @@ class CipherTest : public ApiTest {
   static Z_STATUS status_of(decltype(&Z_CR_encrypt_final) operation, const Object& object, uint32_t room = kSlack) {
     Data out(room + 1);
     return operation(object.get(), out.data(), &room);
+  }
+
+  // The call that ends a message: `way.whole` on `in`, or else `way.final`. `out` takes what it wrote.
+  static Z_STATUS last_call(const Direction& way, bool one_shot, const Object& object, View in, uint32_t room,
+                            Data* out) {
+    Data buffer(room + 1);
+    const Z_STATUS status = one_shot ? way.whole(object.get(), in.data(), size32(in), buffer.data(), &room)
+                                     : way.final(object.get(), buffer.data(), &room);
+    buffer.resize(status == Z_OK ? room : 0);
+    *out = buffer;
+    return status;
+  }
+
+  // Each room short of what that call needs is refused as too small and changes nothing, so that the same call with
+  // the room it needs then writes what one call with ample room writes. `start` makes the object afresh.
+  template <class Start>
+  static void expect_exact_retries(Start start, const Direction& way, bool one_shot, View in = {}) {
+    Data expected;
+    ASSERT_OK(last_call(way, one_shot, start(), in, size32(in) + kSlack, &expected));
+    const uint32_t need = std::max(size32(expected), one_shot ? size32(in) : 0U);
+    for (uint32_t room = 0; room < need; ++room) {
+      const Object object = start();
+      Data written;
+      EXPECT_EQ(last_call(way, one_shot, object, in, room, &written), Z_ERR_BUFFER_TOO_SMALL) << "room " << room;
+      EXPECT_OK(last_call(way, one_shot, object, in, need, &written)) << "room " << room;
+      EXPECT_EQ(written, expected) << "room " << room;
+    }
+  }
+
+  // The ends of padded messages in both directions, for a cipher of `block_size` bytes. start(way, front) answers a
+  // function that makes an object started for `way` and fed `front`.
+  template <class Start>
+  static void expect_exact_padded_retries(Start start, uint32_t block_size) {
+    const uint32_t b = block_size;
+    for (const uint32_t length : {2 * b + 5, 3 * b}) {
+      const Data text = pattern(length);
+      expect_exact_retries(start(kEncrypt, View{}), kEncrypt, true, text);
+      expect_exact_retries(start(kEncrypt, View(text)), kEncrypt, false);
+    }
+    // The last block holds 4 bytes of text, or b - 1.
+    for (const uint32_t length : {b + 4, 3 * b - 1}) {
+      const Data ciphertext = whole(kEncrypt, start(kEncrypt, View{})(), pattern(length));
+      expect_exact_retries(start(kDecrypt, View(ciphertext)), kDecrypt, false);
+      // The one call takes the rest of the ciphertext, which is shorter than the text that it ends.
+      const View front = View(ciphertext).first(b + 2);
+      expect_exact_retries(start(kDecrypt, front), kDecrypt, true, View(ciphertext).subspan(b + 2));
+    }
   }
 
   // Runs `steps` once for each allocation that it makes, refusing that one. The fixture finds what is leaked.

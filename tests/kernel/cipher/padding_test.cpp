@@ -78,6 +78,58 @@ TEST_F(Padding, TooLittleRoomLosesNothing) {
   EXPECT_EQ(front + finish(kEncrypt, object), whole(kEncrypt, cbc(kEncrypt), text));
 }
 
+// The filler of ISO 10126 from a fixed source, so that two objects pad alike.
+struct FixedFiller : Z_CR_RANDOM_CALLBACKS {
+  FixedFiller() : Z_CR_RANDOM_CALLBACKS{fill, nullptr} {}
+
+  static int32_t fill(Z_CR_RANDOM_CALLBACKS* /*record*/, uint8_t* out, uint32_t length) {
+    std::fill_n(out, length, 0xa5);
+    return static_cast<int32_t>(length);
+  }
+};
+
+// The whole blocks of a message must not run before the room for its end is known, nor the last block be decrypted
+// for good before the room for its text is. Each algorithm pads first as its id does: PKCS #5 or ciphertext stealing.
+TEST_F(Padding, RetriesAfterTooLittleRoomAreExact) {
+  struct Algorithm {
+    int32_t id;
+    uint32_t key_length;
+    uint32_t iv_length;
+    uint32_t block_size;
+    bool takes_iso10126;  // CBC that pads
+  };
+  const Algorithm kAlgorithms[] = {
+      {Z_CR_ID_AES_128_CBC, 16, 16, 16, true},  {Z_CR_ID_AES_128_ECB, 16, 0, 16, false},
+      {Z_CR_ID_DES_CBC, 8, 8, 8, true},         {Z_CR_ID_DES_ECB, 8, 0, 8, false},
+      {Z_CR_ID_DES_EDE3_CBC, 24, 8, 8, true},   {Z_CR_ID_RC2_CBC, 16, 8, 8, true},
+      {Z_CR_ID_RC2_ECB, 16, 0, 8, false},       {Z_CR_ID_RC5_CBC, 16, 8, 8, true},
+      {Z_CR_ID_AES_128_CTS, 16, 16, 16, false}, {Z_CR_ID_RC5_CTS, 16, 8, 8, false},
+  };
+  FixedFiller filler;
+  const Object random = make(Z_CR_TYPE_RANDOM, Z_CR_ID_RANDOM_OLD);
+  must(set(random, Z_CR_INFO_RANDOM_OLD, filler));
+  for (const Algorithm& a : kAlgorithms) {
+    for (const bool iso10126 : {false, true}) {
+      if (iso10126 && !a.takes_iso10126) continue;
+      SCOPED_TRACE(testing::Message() << "id " << a.id << (iso10126 ? ", ISO 10126" : ""));
+      const Data own_key = pattern(a.key_length, 2), own_iv = pattern(a.iv_length, 3);
+      const auto start = [&](const Direction& way, View front) {
+        return [&, front] {
+          Object object = cipher(a.id);
+          if (iso10126) {
+            must(Z_CR_set_info(object.get(), Z_CR_INFO_RANDOM, random.get()));
+            must(set(object, Z_CR_INFO_PADDING_SCHEME, Z_CR_PADDING_ISO10126));
+          }
+          must(init(way, object, own_key, own_iv));
+          update(way, object, front);
+          return object;
+        };
+      };
+      expect_exact_padded_retries(start, a.block_size);
+    }
+  }
+}
+
 TEST_F(Padding, SwitchesOutlastInitAndWaitForAnEmptyBuffer) {
   const Object object = cbc(kEncrypt);
   must(set(object, Z_CR_INFO_PADDING, 0));
@@ -92,6 +144,9 @@ TEST_F(Padding, SwitchesOutlastInitAndWaitForAnEmptyBuffer) {
   must(init(kEncrypt, object, key, iv));
   EXPECT_EQ(set(object, Z_CR_INFO_PADDING_SCHEME, 3), Z_ERR_NOT_SUPPORTED);
   must(set(object, Z_CR_INFO_BUFFERING, 0));
+  EXPECT_EQ(set(object, Z_CR_INFO_PADDING_SCHEME, 9), Z_ERR_NOT_SUPPORTED);  // and buffering stays off
+  EXPECT_EQ(get<uint32_t>(object, Z_CR_INFO_BUFFERING), 0U);
+  EXPECT_EQ(status_of(Z_CR_encrypt_update, object, pattern(17), 32), Z_ERR_BAD_DATA);
   EXPECT_EQ(status_of(Z_CR_encrypt_update, object, pattern(20), 32), Z_ERR_BAD_DATA);
   EXPECT_EQ(update(kEncrypt, object, pattern(32)), unpadded(kEncrypt, pattern(32)));
   must(set(object, Z_CR_INFO_PADDING, 1));

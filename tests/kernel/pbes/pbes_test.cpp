@@ -1,13 +1,13 @@
 #include <velm/cipher_info.h>
 #include <velm/kdf_info.h>
 
-#include "support/api_test.h"
+#include "kernel/cipher/cipher_fixture.h"
 #include "support/hygiene.h"
 
 namespace velm::test {
 namespace {
 
-class Pbes : public ApiTest {
+class Pbes : public CipherTest {
  protected:
   // Both directions, whole and then in pieces across copies. The last init is that of a copy.
   void check(const Case& vector, Z_ITEM* iv) {
@@ -144,6 +144,29 @@ TEST_F(Pbes, Version2ChecksASettingAgainstItsCipher) {
   for (const auto& [cipher, id, value, status] : kSettings) {
     ASSERT_OK(set(pbes, Z_CR_INFO_PBES2_CIPHER, cipher));
     EXPECT_EQ(set(pbes, id, value), status) << "cipher " << cipher << ", id " << id << ", value " << value;
+  }
+}
+
+// The cipher of a PBES object pads the message, and a call that it refuses for want of room changes nothing.
+TEST_F(Pbes, RetriesAfterTooLittleRoomAreExact) {
+  const std::pair<int32_t, uint32_t> kSchemes[] = {
+      {Z_CR_ID_PBE_SHA1_DES, 8}, {Z_CR_ID_PBE_MD5_RC2_64, 8}, {Z_CR_ID_PBES2, 16}};
+  const Data iv = pattern(16, 4);
+  for (const auto& scheme : kSchemes) {
+    const int32_t id = scheme.first;
+    SCOPED_TRACE(id);
+    const auto start = [&](const Direction& way, View front) {
+      return [&, front] {
+        Object object = make(Z_CR_TYPE_CIPHER, id);
+        must(set(object, Z_CR_INFO_PBES_PARAMETERS,
+                 Z_CR_PBES2_PARAMETERS{item(password), item(salt), 2, Z_CR_ID_HMAC_SHA1, Z_CR_ID_AES_128_CBC}));
+        Z_ITEM iv_item = item(iv);
+        must(way.init(object.get(), nullptr, id == Z_CR_ID_PBES2 ? &iv_item : nullptr));
+        CipherTest::update(way, object, front);
+        return object;
+      };
+    };
+    expect_exact_padded_retries(start, scheme.second);
   }
 }
 
