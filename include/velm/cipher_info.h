@@ -1,5 +1,8 @@
 /* Information ids of cipher objects. velm/info.h says how values are passed.
  *
+ * An init that fails leaves an object that was set up with the key, the IV and the place in the message of its last
+ * init, and the calls that follow go on under them. So a caller that reuses an object tests each init's status.
+ *
  * All ciphers but CCM also serve these ids of velm/info.h:
  *   Z_CR_INFO_KEY_LENGTH            the length that the algorithm id fixes, else that of the last key or set
  *   Z_CR_INFO_RANDOM, _RANDOM_OLD   set itself: the random object that fills ISO 10126 padding; it must be seeded
@@ -45,10 +48,12 @@ enum {
   Z_CR_PADDING_ISO10126 = 2 /* CBC only; filled from Z_CR_INFO_RANDOM, else from the context's default random object */
 };
 
-/* GCM. A message is: init with an IV of 12 bytes, additional data, updates, final. An IV of any other length is
- * Z_ERR_BAD_LENGTH, to encrypt and to decrypt. To encrypt, init also takes the item {0, NULL} and fills it with a new
- * IV of 12 bytes, whose data the caller ends with Z_free. Updates of a decryption release text that only a successful
- * final vouches for; a wrong tag there is Z_ERR_BAD_VALUE. */
+/* GCM. A message is: init with an IV of 12 bytes, additional data, updates, final. Each of the three ids takes any AES
+ * key, of 16, 24 or 32 bytes, and the key's length chooses the AES. An IV of any other length is Z_ERR_BAD_LENGTH, to
+ * encrypt and to decrypt. To encrypt, init also takes the item {0, NULL} and fills it with a new IV of 12 bytes, whose
+ * data the caller ends with Z_free. An encryption still takes text after its final, until its tag is read, so read
+ * the tag straight after the final. Updates of a decryption release text that only a successful final vouches for; a
+ * wrong tag there is Z_ERR_BAD_VALUE. */
 enum {
   Z_CR_INFO_GCM_TAG = 105, /* Z_ITEM. get: once after an encryption's final, into data with room for 16 bytes.
                               set: the 16 bytes that this message's decrypting final expects; they are copied,
@@ -58,9 +63,17 @@ enum {
 
 /* CCM. A message is: these settings, init (which takes no IV), updates with the additional data and then the payload,
  * final. An encrypting final writes the tag to its buffer; a decrypting one reads the expected tag from it and
- * answers Z_ERR_BAD_DATA to a wrong one. In one call, the tag stands in the output right behind the payload, and a
- * decryption whose room cuts into it is Z_ERR_BAD_LENGTH.
- * Setting the low word of a length clears its high word. */
+ * answers Z_ERR_BAD_DATA to a wrong one. In one call, the tag stands in the output right behind the payload.
+ * Setting the low word of a length clears its high word.
+ *
+ * The room that each call needs is the same in both directions, and a call refused for it changes nothing:
+ *   update   the payload that it brings, or what it writes where that is more: it writes the payload in whole blocks,
+ *            held back from earlier updates too, and all that is held once the payload is complete; never more than
+ *            15 bytes beyond the payload it brings. Less is Z_ERR_BUFFER_TOO_SMALL
+ *   final    the tag length. To encrypt, less is Z_ERR_BUFFER_TOO_SMALL; to decrypt, a shorter tag is
+ *            Z_ERR_BAD_LENGTH
+ *   one call the payload and then the tag length. Less than the payload is Z_ERR_BUFFER_TOO_SMALL; room that cuts
+ *            into the tag is Z_ERR_BUFFER_TOO_SMALL to encrypt and Z_ERR_BAD_LENGTH to decrypt */
 enum {
   Z_CR_INFO_CCM_TAG_LENGTH = 79,          /* get, set: uint8_t, an even number from 4 to 16; at first 8 */
   Z_CR_INFO_CCM_LENGTH_SIZE = 80,         /* get, set: uint8_t, L, from 2 to 8; the nonce has 15 - L bytes */

@@ -1,9 +1,12 @@
 /* The crypto API: crypto contexts, and the crypto objects through which every service is reached.
  *
  * Every function answers Z_ERR_NULL_ARG for a NULL object or a NULL pointer that it needs, Z_ERR_BAD_TYPE when the
- * object's type, operation flags or, for a cipher, last init do not fit the call, and Z_ERR_NOT_AVAILABLE when its
- * algorithm lacks the operation. Empty input is Z_ERR_BAD_DATA, except to digests and as a seed: leave the update out
- * instead.
+ * call does not fit the object, and Z_ERR_NOT_AVAILABLE when its algorithm lacks the operation. Every call on an
+ * object tests its type, but for the MAC operations, which test only its operation flags (Z_CR_SUB_MAC, or
+ * Z_CR_SUB_VERIFY to verify). The sign, verify and asymmetric operations test the type and the operation flags that
+ * the object was made with, and their inits, like the MAC init, test the type alone: an init of the other operation
+ * is taken, and the operation refused afterwards. A cipher call also tests the direction of the last init that
+ * succeeded. Empty input is Z_ERR_BAD_DATA, except to digests and as a seed: leave the update out instead.
  *
  * *out_length is the room in out on entry and the bytes written on return, unless a comment says otherwise; too
  * little room is Z_ERR_BUFFER_TOO_SMALL.
@@ -68,9 +71,11 @@ Z_STATUS Z_CR_get_info(Z_CR* object, int32_t id, void* out);
 Z_STATUS Z_CR_set_info(Z_CR* object, int32_t id, const void* value);
 
 /* Ciphers, cipher_info.h: init, then one call or updates and a final. The key and the IV are copied. iv may be NULL
- * where the mode has none; it is written to only when GCM is asked to generate one. After an init of one direction
- * the calls of the other give Z_ERR_BAD_TYPE. out may be in, lie before it or apart from it; output that begins
- * inside the input, after its first byte, gives Z_ERR_BAD_VALUE. Either refusal changes nothing. */
+ * where the mode has none; it is written to only when GCM is asked to generate one. An init that fails, of a
+ * password-based cipher too, leaves an object that was set up as it was, its key and its message still in service:
+ * test the status of every init. After an init of one direction the calls of the other give Z_ERR_BAD_TYPE. out may be
+ * in, lie before it or apart from it; output that begins inside the input, after its first byte, gives Z_ERR_BAD_VALUE.
+ * Either refusal changes nothing. */
 Z_STATUS Z_CR_encrypt_init(Z_CR* object, Z_SKEY* key, Z_ITEM* iv);
 Z_STATUS Z_CR_encrypt(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length);
 Z_STATUS Z_CR_encrypt_update(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length);
@@ -148,7 +153,8 @@ Z_STATUS Z_CR_random_bytes(Z_CR* object, uint32_t length, uint8_t* out, uint32_t
 Z_STATUS Z_CR_derive_key(Z_CR* object, uint8_t* out);
 Z_STATUS Z_CR_derive_key_data(Z_CR* object, uint32_t length, uint8_t* out);
 
-/* Key wrap, RFC 3394. Init takes a key, an 8-byte integrity value or both, and keeps what it is not given. A NULL out
+/* Key wrap, RFC 3394. Init takes a key, an 8-byte integrity value or both, and keeps what it is not given; one that
+ * fails takes neither, and the key and value of the last init stay in service, so test its status. A NULL out
  * only writes the length needed. Empty input is Z_ERR_NULL_ARG; a failed integrity check is Z_ERR_BAD_DATA. */
 Z_STATUS Z_CR_keywrap_init(Z_CR* object, Z_SKEY* key, const Z_ITEM* iv);
 Z_STATUS Z_CR_keywrap_wrap(Z_CR* object, const uint8_t* in, uint32_t in_length, uint8_t* out, uint32_t* out_length);

@@ -57,7 +57,10 @@ TEST_P(GcmVectors, Nist) {
 INSTANTIATE_TEST_SUITE_P(KeySizes, GcmVectors,
                          testing::Values(std::pair{Z_CR_ID_AES_128_GCM, "gcmDecrypt128.rsp"},
                                          std::pair{Z_CR_ID_AES_192_GCM, "gcmDecrypt192.rsp"},
-                                         std::pair{Z_CR_ID_AES_256_GCM, "gcmDecrypt256.rsp"}));
+                                         std::pair{Z_CR_ID_AES_256_GCM, "gcmDecrypt256.rsp"},
+                                         // The key's length, not the id, chooses the AES.
+                                         std::pair{Z_CR_ID_AES_128_GCM, "gcmDecrypt256.rsp"},
+                                         std::pair{Z_CR_ID_AES_256_GCM, "gcmDecrypt192.rsp"}));
 
 TEST_F(Gcm, TamperingIsRefusedAndReleasesNothing) {
   const Object object = cipher(Z_CR_ID_AES_256_GCM);
