@@ -108,17 +108,20 @@ Status prepare(Z_CR* object, uint32_t part) {
 
 // Zeros in front would keep a number below n, and so hide an input or a signature of the wrong length (RFC 8017, 8.2.2,
 // step 1). A shorter one is taken, since the outputs here drop their leading zeros.
-Status check_length(Z_CR* object, uint32_t length) {
+Status exceeds_modulus(Z_CR* object, uint32_t length, bool* exceeds) {
   uint32_t modulus_length = 0;
   TRY(z_ck_pk_get(object, Z_CR_INFO_KEY_LENGTH, &modulus_length));
-  return length > modulus_length ? Z_ERR_BAD_LENGTH : Z_OK;
+  *exceeds = length > modulus_length;
+  return Z_OK;
 }
 
 Status z_ck_rsa_sign(Z_CR* object, const uint8_t* data, uint32_t length, uint8_t* out, uint32_t* out_length) {
   TRY(prepare(object, kPrivatePart));
   if (out == nullptr || *out_length == 0)
     return z_ck_err_conv(Z2_ALG_CTX_get(chain_of(object), kItemMaxOutputLength, out_length));
-  TRY(check_length(object, length));
+  bool exceeds = false;
+  TRY(exceeds_modulus(object, length, &exceeds));
+  if (exceeds) return Z_ERR_BAD_LENGTH;
   return z_ck_err_conv(Z2_ALG_sign(chain_of(object), {out, *out_length}, out_length, {data, length}, 0));
 }
 
@@ -126,9 +129,9 @@ Status z_ck_rsa_verify(Z_CR* object, const uint8_t* data, uint32_t length, const
                        uint32_t signature_length, Status* result) {
   *result = Z_ERR_FAILED;
   TRY(prepare(object, kPublicPart));
-  const Status fits = check_length(object, signature_length);
-  if (fits == Z_ERR_BAD_LENGTH) return Z_OK;  // a verdict of no match
-  TRY(fits);
+  bool exceeds = false;
+  TRY(exceeds_modulus(object, signature_length, &exceeds));
+  if (exceeds) return Z_OK;  // a verdict of no match
   bool verified = false;
   TRY(z_ck_err_conv(Z2_ALG_verify(chain_of(object), &verified, {signature, signature_length}, {data, length},
                                   state_of<RsaSignatureState>(object).verify_flag)));
