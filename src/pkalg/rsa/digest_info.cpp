@@ -24,12 +24,18 @@ uint8_t* put_header(uint8_t* to, uint8_t tag, uint64_t length) {
   return put_der_length(to, length);
 }
 
+Bytes null_of(Parameters parameters) { return parameters == Parameters::kNull ? Bytes(kNullElement) : Bytes(); }
+
+uint64_t encoding_size(Bytes oid, uint64_t digest_size, Parameters parameters) {
+  return element_size(element_size(oid.size() + null_of(parameters).size()) + element_size(digest_size));
+}
+
 // *encoding is the front of `out`, in which the digest may lie.
 LayerStatus z2_alg_asn1_sig_encode(Bytes* encoding, MutableBytes out, Bytes oid, Bytes digest, Parameters parameters) {
-  const Bytes null = parameters == Parameters::kNull ? Bytes(kNullElement) : Bytes();
+  const Bytes null = null_of(parameters);
   const uint64_t algorithm_size = oid.size() + null.size();
   const uint64_t content_size = element_size(algorithm_size) + element_size(digest.size());
-  if (element_size(content_size) > out.size()) return LayerStatus::kBufferTooSmall;
+  if (encoding_size(oid, digest.size(), parameters) > out.size()) return LayerStatus::kBufferTooSmall;
 
   out = out.first(static_cast<size_t>(element_size(content_size)));
   copy_bytes(out.last(digest.size()).data(), digest);
@@ -51,7 +57,14 @@ LayerStatus z2_alg_asn1_sign(Z2_ALG_CTX& ctx, void* block, uint32_t word) {
   const Z1_DGST_METH* const digest = digest_of(ctx);
   if (digest == nullptr) return LayerStatus::kMissingValue;
   if (io.in.size() != digest->length) return LayerStatus::kBadLength;
-  TRY(z2_alg_asn1_sig_encode(&io.in, io.out, bytes_of(digest->oid), io.in, Parameters::kNull));
+  const Bytes oid = bytes_of(digest->oid);
+  const uint64_t size = encoding_size(oid, io.in.size(), Parameters::kNull);
+  if (size > io.out.size()) return LayerStatus::kBufferTooSmall;
+
+  // Made apart from the output, which stays as it was unless the layers below write a signature there.
+  Buffer encoded;
+  TRY(encoded.allocate(static_cast<size_t>(size), ctx.mem));
+  TRY(z2_alg_asn1_sig_encode(&io.in, encoded, oid, io.in, Parameters::kNull));
   return call_next(ctx, &io, word);
 }
 
