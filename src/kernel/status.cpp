@@ -35,7 +35,7 @@ constexpr Status error_conversion_table[] = {
     Z_ERR_BAD_DATA,          // 10034 kIncompleteData
     Z_ERR_FAILED,            // 10035
     Z_ERR_INTERNAL_ERROR,    // 10036 kNoDigest
-    Z_ERR_INTERNAL_ERROR,    // 10037
+    Z_ERR_INTERNAL_ERROR,    // 10037 kFaultyResult
     Z_ERR_NOT_SUPPORTED,     // 10038 kUnsuitableDigest
     Z_ERR_BAD_TYPE,          // 10039
     Z_ERR_INTERNAL_ERROR,    // 10040 kUnsuitableCipher

@@ -142,11 +142,15 @@ TEST_F(Gate, LetsEveryRowDoItsWork) {
 TEST_F(Gate, RefusesAGeneratedKeyThatIsCorrupted) {
   for (const int32_t mode : {Z_FIPS140_MODE_FIPS, Z_FIPS140_MODE_NON_FIPS}) {
     ASSERT_OK(set_module(Z_FIPS140_INFO_MODE, mode));
-    const Z_STATUS expected = mode == Z_FIPS140_MODE_FIPS ? Z_ERR_FAILED : Z_OK;
-    EXPECT_EQ(generate_corrupted(Z_CR_ID_RSA_KEY_GENERATION, Z_PKEY_TYPE_RSA, Z_PKEY_RSA_EXPONENT_P), expected);
+    const bool tested = mode == Z_FIPS140_MODE_FIPS;
+    // The pair-wise test's signing already refuses an RSA key that disagrees with itself. A DSA signature is made,
+    // and does not verify.
+    const Z_STATUS rsa_refused = tested ? Z_ERR_INTERNAL_ERROR : Z_OK;
+    EXPECT_EQ(generate_corrupted(Z_CR_ID_RSA_KEY_GENERATION, Z_PKEY_TYPE_RSA, Z_PKEY_RSA_EXPONENT_P), rsa_refused);
     EXPECT_EQ(generate_corrupted(Z_CR_ID_RSA_KEY_GENERATION_VENDOR, Z_PKEY_TYPE_RSA, Z_PKEY_RSA_PUBLIC_EXPONENT),
-              expected);
-    EXPECT_EQ(generate_corrupted(Z_CR_ID_DSA_KEY_GENERATION, Z_PKEY_TYPE_DSA, Z_PKEY_DSA_PRIVATE), expected);
+              rsa_refused);
+    EXPECT_EQ(generate_corrupted(Z_CR_ID_DSA_KEY_GENERATION, Z_PKEY_TYPE_DSA, Z_PKEY_DSA_PRIVATE),
+              tested ? Z_ERR_FAILED : Z_OK);
   }
 }
 

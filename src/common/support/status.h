@@ -37,6 +37,7 @@ enum class [[nodiscard]] LayerStatus : int32_t {
   kRefused = 10021,
   kIncompleteData = 10034,
   kNoDigest = 10036,
+  kFaultyResult = 10037,  // a private RSA result that is not the preimage of its input
   kUnsuitableDigest = 10038,
   kUnsuitableCipher = 10040,
   kUnsuitableMode = 10041,

@@ -25,6 +25,7 @@ struct State {
   Z1_BN_CTX scratch;
   Z1_BN_LIB* library = nullptr;
   bool discard_after_use = false;
+  bool checks_results = false;  // the key has a public exponent, and a private preparation made its context
 };
 
 struct Primitive {
@@ -82,6 +83,9 @@ LayerStatus prepare_private(State& state) {
   if (!by_primes && key[RsaKey::kPrivateExponent].is_zero()) return LayerStatus::kMissingValue;
 
   TRY(state.contexts.allocate(kPrivateContext + std::max(key.prime_count(), 1U)));
+  // The public exponent's context is kept too, so that checking a result costs one short exponentiation.
+  state.checks_results = !key[RsaKey::kPublicExponent].is_zero();
+  if (state.checks_results) TRY(prepare_context(state, kPublicContext, RsaKey::kModulus, RsaKey::kPublicExponent));
   if (by_primes) {
     for (uint32_t i = 0; i < key.prime_count(); ++i) {
       TRY(prepare_context(state, kPrivateContext + i, RsaKey::prime(i), RsaKey::exponent(i)));
@@ -124,25 +128,57 @@ LayerStatus z2_alg_rsa_public(Z1_BN& out, const Z1_BN& in, State& state) {
   return exponentiate(out, in, state, kPublicContext);
 }
 
-LayerStatus z2_alg_rsa_private(Z1_BN& out, const Z1_BN& in, State& state) {
-  if (state.prepared == Prepared::kNothing) TRY(prepare_private(state));
-  return state.prepared == Prepared::kPrimes ? exponentiate_by_primes(out, in, state)
-                                             : exponentiate(out, in, state, kPrivateContext);
+// A private result that is right modulo some primes of n and wrong modulo another gives those primes away: their
+// product is gcd(x^e - input, n). A wrong CRT part or private exponent, or a fault during the computation, yields such
+// a result (Boneh, DeMillo and Lipton 1997). So none leaves this layer unless it lies below n and its public image,
+// which `public_image` computes, is the input. A refused result is wiped, with the scratch numbers that hold its
+// parts, and the precomputation is made again from the key for the next operation.
+template <class PublicImage>
+LayerStatus check_result(Z1_BN& out, const Z1_BN& in, State& state, PublicImage public_image) {
+  Z1_BN_CTX& ctx = state.scratch;
+  bool agrees = false;
+  {
+    ScratchFrame frame(ctx);
+    Z1_BN& image = frame.take();
+    agrees = !failed(public_image(image, out)) && Z1_BN_ucmp(out, state.key[RsaKey::kModulus], ctx) < 0 &&
+             Z1_BN_cmp(image, in, ctx) == 0;
+  }
+  if (agrees) return LayerStatus::kOk;
+  const LayerStatus status = ctx.ok() ? LayerStatus::kFaultyResult : ctx.error;
+  out.clear();
+  discard_precomputation(state);
+  return status;
 }
 
-LayerStatus exponentiate_by_reciprocal(Z1_BN& out, const Z1_BN& in, const Z1_BN& exponent, State& state) {
+LayerStatus z2_alg_rsa_private(Z1_BN& out, const Z1_BN& in, State& state) {
+  if (state.prepared == Prepared::kNothing) TRY(prepare_private(state));
+  TRY(state.prepared == Prepared::kPrimes ? exponentiate_by_primes(out, in, state)
+                                          : exponentiate(out, in, state, kPrivateContext));
+  if (!state.checks_results) return LayerStatus::kOk;  // without e there is nothing to check against
+  return check_result(out, in, state,
+                      [&](Z1_BN& image, const Z1_BN& x) { return exponentiate(image, x, state, kPublicContext); });
+}
+
+LayerStatus exponentiate_by_reciprocal(Z1_BN& out, const Z1_BN& in, const Z1_BN& exponent, State& state,
+                                       Z1_BN_RECP_CTX& reciprocal) {
   TRY(check_exponent(exponent));
-  Z1_BN_RECP_CTX reciprocal(state.scratch.dmem);
   Z1_BN_RECP_CTX_set(reciprocal, state.key[RsaKey::kModulus], state.scratch);
   return Z1_BN_mod_exp_recp_small(out, in, exponent, reciprocal, state.scratch);
 }
 
 LayerStatus z2_alg_rsa_public_small(Z1_BN& out, const Z1_BN& in, State& state) {
-  return exponentiate_by_reciprocal(out, in, state.key[RsaKey::kPublicExponent], state);
+  Z1_BN_RECP_CTX reciprocal(state.scratch.dmem);
+  return exponentiate_by_reciprocal(out, in, state.key[RsaKey::kPublicExponent], state, reciprocal);
 }
 
 LayerStatus z2_alg_rsa_private_small(Z1_BN& out, const Z1_BN& in, State& state) {
-  return exponentiate_by_reciprocal(out, in, state.key[RsaKey::kPrivateExponent], state);
+  const Z1_BN& e = state.key[RsaKey::kPublicExponent];
+  Z1_BN_RECP_CTX reciprocal(state.scratch.dmem);
+  TRY(exponentiate_by_reciprocal(out, in, state.key[RsaKey::kPrivateExponent], state, reciprocal));
+  if (e.is_zero()) return LayerStatus::kOk;
+  return check_result(out, in, state, [&](Z1_BN& image, const Z1_BN& x) {
+    return Z1_BN_mod_exp_recp_small(image, x, e, reciprocal, state.scratch);
+  });
 }
 
 LayerStatus z2_alg_rsa_operation(Z2_ALG_CTX& ctx, void* block, uint32_t word) {

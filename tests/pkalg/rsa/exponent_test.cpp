@@ -76,6 +76,15 @@ TEST_F(RsaExponent, RefusesBadKeysAndInputsAndThenWorks) {
     EXPECT_EQ(decrypt(chain, tiny.bytes("N")), kBadLength);
     EXPECT_EQ(decrypt(chain, {2}, 1), kBufferTooSmall);
     expect_private(chain, tiny);
+
+    // Exponents that disagree with e, in the CRT form and alone, give results that are refused.
+    KeyNumbers wrong = key_of(tiny);
+    wrong[kItemRsaPrivateExponent.id].back() ^= 2;
+    wrong[rsa_exponent_item(0).id].back() ^= 2;
+    for (const auto& [id, number] : wrong) ASSERT_OK(set_bytes(chain.get(), {kAlgRsaKey, id}, number));
+    for (int time = 0; time < 2; ++time) EXPECT_EQ(decrypt(chain, {2}), kFaultyResult);
+    for (const auto& [id, number] : key_of(tiny)) ASSERT_OK(set_bytes(chain.get(), {kAlgRsaKey, id}, number));
+    expect_private(chain, tiny);
   }
   for (const ChainListGetter list : {Z2_ALG_MFUNC_rsa_raw_public, Z2_ALG_MFUNC_rsa_raw_public_small}) {
     const Chain chain = make(list, without(key_of(tiny), {kItemRsaPublicExponent}));
@@ -101,7 +110,7 @@ TEST_F(RsaExponent, PrecomputationFollowsTheItems) {
 
   ASSERT_OK(Z2_ALG_CTX_set(chain.get(), kItemLibrary, &library));
   expect_private(chain, large);
-  EXPECT_EQ(name(0), "undef");
+  EXPECT_EQ(name(0), "word 8r32");  // n and e, which check each result
   EXPECT_EQ(name(1), "word 8r32");
   EXPECT_EQ(name(5), "NA");
   ASSERT_OK(Z2_ALG_CTX_set(chain.get(), kItemDiscardPrecomputation, nullptr));
@@ -130,10 +139,12 @@ TEST_F(RsaExponent, BlindingAppliesToPrivateWordsOnly) {
 }
 
 TEST_F(RsaExponent, BlindingChangesWhatIsExponentiatedEachTime) {
-  // With d = 1 in place of the true one the factors do not cancel: r^3 / r is left.
+  // With d = 1 in place of the true one the factors do not cancel: r^3 / r is left. The exponentiation is not told
+  // e, which would show its results to be wrong.
   const Chain chain = make(
       kBlinded,
       {{kItemRsaModulus.id, tiny.bytes("N")}, {kItemRsaPublicExponent.id, {3}}, {kItemRsaPrivateExponent.id, {1}}});
+  ASSERT_OK(set_bytes(chain->next->next, kItemRsaPublicExponent, Data{}));
   ASSERT_OK(set_bytes(chain.get(), kItemBlindingFactor, Data{2}));
   EXPECT_EQ(decrypt(chain, {1}), Data{4});
   EXPECT_EQ(decrypt(chain, {1}), Data{16});
