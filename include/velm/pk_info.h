@@ -20,6 +20,16 @@
  * A public operation needs the modulus and the public exponent. A private one needs the modulus, the private exponent
  * and Z_PKEY_INFO_NUM_PRIMES, and is faster with the primes. Z_CR_INFO_KEY_LENGTH (get) is the bytes of the modulus.
  *
+ * A private operation of every scheme, to sign, to decrypt or to encrypt, checks its result x before it releases it:
+ * x^e mod n must equal the number that it was given. A result that a fault or a wrong part of the key has spoiled, such
+ * as a CRT exponent or coefficient, or d when the primes are missing or their product is not n, is then
+ * Z_ERR_INTERNAL_ERROR, and nothing is written. A key without its public exponent is used unchecked: give every private
+ * key its e.
+ *
+ * A public key is taken as it is: an operation refuses only a public exponent of 0 (Z_ERR_NOT_FOUND) or 1
+ * (Z_ERR_BAD_DATA) and an even modulus (Z_ERR_BAD_VALUE). A block that is not below the modulus is Z_ERR_BAD_LENGTH;
+ * as a signature, it finds no match. Validate a peer's key yourself.
+ *
  * OAEP and PSS outputs, and raw decryptions, are as long as the modulus. All other outputs drop their leading zero
  * bytes: pad them on the left for a strict peer. So an encryption, a decryption or the signing of a digest or block
  * takes an input shorter than the modulus, but one that is longer is Z_ERR_BAD_LENGTH, even if it starts with zeros;
