@@ -91,6 +91,8 @@ enum {
  * Z_ERR_BAD_LENGTH. A verification has the same limits: another length of digest or of q is Z_ERR_BAD_LENGTH, not a
  * verdict. A digest whose value is 0 or 1 is Z_ERR_BAD_DATA. A verification accepts INTEGERs that lack their sign byte
  * or have zeros to spare, and ignores bytes after s within the SEQUENCE, so one signature has several encodings.
+ * Beyond 0 < r, s < q it tests neither that p and q are prime nor that g and y have the order q: with a g or y of 1,
+ * or a g of another order, forged signatures match. Validate a peer's parameters and key yourself.
  *
  * Key generation yields the same pair until the next init, or until p, q, g or x changes. Without a random object it
  * makes an HMAC DRBG as strong as the parameters. */
@@ -129,8 +131,9 @@ enum {
 /* Diffie-Hellman key agreement, key generation and parameter generation.
  *
  * Public values and shared secrets drop their leading zero bytes: pad them on the left for a strict peer. A peer's
- * value outside 2 to p - 2 is Z_ERR_BAD_DATA; whether it lies in the subgroup is not tested. An object keeps its pair
- * until the next init, or until p, g, q or x changes. Phase 2 needs phase 1, or a key with both values. */
+ * value outside 2 to p - 2 is Z_ERR_BAD_DATA; whether it lies in the subgroup is not tested, nor are p, g and q
+ * validated. An object keeps its pair until the next init, or until p, g, q or x changes. Phase 2 needs phase 1, or a
+ * key with both values. */
 enum {
   /* Z_ITEM. Agreement: get, set; its init replaces them by the key's, and q may be missing. Key generation: set; it
    * needs all three. Parameter generation: get. */
