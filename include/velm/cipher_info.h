@@ -48,6 +48,12 @@ enum {
   Z_CR_PADDING_ISO10126 = 2 /* CBC only; filled from Z_CR_INFO_RANDOM, else from the context's default random object */
 };
 
+/* CTR, for each of Z_CR_ID_AES_128_CTR, _192_CTR and _256_CTR. The IV is the first 16-byte counter block. Only its
+ * last 4 bytes count, as a big-endian number that wraps from 2^32 - 1 to 0 without a carry into the 12 bytes before.
+ * So a peer that carries across the whole block disagrees from the first block after the wrap, which comes 2^32 - w
+ * blocks after init, w being the IV's last 4 bytes: soon, for some random IVs. With w = 0 a message of up to 2^36
+ * bytes does not wrap. */
+
 /* GCM. A message is: init with an IV of 12 bytes, additional data, updates, final. Each of the three ids takes any AES
  * key, of 16, 24 or 32 bytes, and the key's length chooses the AES. An IV of any other length is Z_ERR_BAD_LENGTH, to
  * encrypt and to decrypt. To encrypt, init also takes the item {0, NULL} and fills it with a new IV of 12 bytes, whose

@@ -20,6 +20,16 @@
  * A public operation needs the modulus and the public exponent. A private one needs the modulus, the private exponent
  * and Z_PKEY_INFO_NUM_PRIMES, and is faster with the primes. Z_CR_INFO_KEY_LENGTH (get) is the bytes of the modulus.
  *
+ * A private operation of every scheme, to sign, to decrypt or to encrypt, checks its result x before it releases it:
+ * x^e mod n must equal the number that it was given. A result that a fault or a wrong part of the key has spoiled, such
+ * as a CRT exponent or coefficient, or d when the primes are missing or their product is not n, is then
+ * Z_ERR_INTERNAL_ERROR, and nothing is written. A key without its public exponent is used unchecked: give every private
+ * key its e.
+ *
+ * A public key is taken as it is: an operation refuses only a public exponent of 0 (Z_ERR_NOT_FOUND) or 1
+ * (Z_ERR_BAD_DATA) and an even modulus (Z_ERR_BAD_VALUE). A block that is not below the modulus is Z_ERR_BAD_LENGTH;
+ * as a signature, it finds no match. Validate a peer's key yourself.
+ *
  * OAEP and PSS outputs, and raw decryptions, are as long as the modulus. All other outputs drop their leading zero
  * bytes: pad them on the left for a strict peer. So an encryption, a decryption or the signing of a digest or block
  * takes an input shorter than the modulus, but one that is longer is Z_ERR_BAD_LENGTH, even if it starts with zeros;
@@ -81,6 +91,8 @@ enum {
  * Z_ERR_BAD_LENGTH. A verification has the same limits: another length of digest or of q is Z_ERR_BAD_LENGTH, not a
  * verdict. A digest whose value is 0 or 1 is Z_ERR_BAD_DATA. A verification accepts INTEGERs that lack their sign byte
  * or have zeros to spare, and ignores bytes after s within the SEQUENCE, so one signature has several encodings.
+ * Beyond 0 < r, s < q it tests neither that p and q are prime nor that g and y have the order q: with a g or y of 1,
+ * or a g of another order, forged signatures match. Validate a peer's parameters and key yourself.
  *
  * Key generation yields the same pair until the next init, or until p, q, g or x changes. Without a random object it
  * makes an HMAC DRBG as strong as the parameters. */
@@ -119,8 +131,9 @@ enum {
 /* Diffie-Hellman key agreement, key generation and parameter generation.
  *
  * Public values and shared secrets drop their leading zero bytes: pad them on the left for a strict peer. A peer's
- * value outside 2 to p - 2 is Z_ERR_BAD_DATA; whether it lies in the subgroup is not tested. An object keeps its pair
- * until the next init, or until p, g, q or x changes. Phase 2 needs phase 1, or a key with both values. */
+ * value outside 2 to p - 2 is Z_ERR_BAD_DATA; whether it lies in the subgroup is not tested, nor are p, g and q
+ * validated. An object keeps its pair until the next init, or until p, g, q or x changes. Phase 2 needs phase 1, or a
+ * key with both values. */
 enum {
   /* Z_ITEM. Agreement: get, set; its init replaces them by the key's, and q may be missing. Key generation: set; it
    * needs all three. Parameter generation: get. */

@@ -4,9 +4,12 @@
  *   _GLOBAL                    a front of the crypto context's default random object
  *   _FIPS186, _FIPS186_MODQ    FIPS 186-2, appendix 3.1. The first bytes of seed become the key, the later ones XSEED.
  *                              Missing key bytes are gathered from the system before the first output.
- *   _HMAC_SHA1 to _HMAC_SHA512 SP 800-90A HMAC_DRBG, instantiated when made. At most 65536 bytes a request.
- *   _EC, _EC_MODQ              SP 800-90A (2012) Dual_EC_DRBG, likewise. NIST has withdrawn it, because whoever chose
- *                              its point Q may be able to predict its output. Use it only where a peer demands it.
+ *   _HMAC_SHA1 to _HMAC_SHA512 SP 800-90A HMAC_DRBG, instantiated when made. A request takes at most 65536 bytes;
+ *                              buffered (Z_CR_DRBG_BUFFERED), 65535 with SHA-256 and SHA-512, 65519 with SHA-1,
+ *                              SHA-224 and SHA-384. A longer one is Z_ERR_FAILED.
+ *   _EC, _EC_MODQ              SP 800-90A (2012) Dual_EC_DRBG, also instantiated when made. NIST has withdrawn it,
+ *                              because whoever chose its point Q may be able to predict its output. Use it only where
+ *                              a peer demands it.
  *   _ENTROPY, _MD5             digests of a state. They gather nothing by themselves: seed them first.
  *   _HASH_DF                   Hash_df of what was seeded since the last request; Z_ERR_FAILED if nothing was
  *   _OTP                       a one-time pad: each byte that was seeded is served once
@@ -120,7 +123,8 @@ enum { Z_CR_TEST_OFF = 0, Z_CR_TEST_ON = 1, Z_CR_TEST_FORCE_FAILURE = 2 };
 enum {
   Z_CR_DRBG_UNBUFFERED = 0,           /* each request is one generate call of the standard */
   Z_CR_DRBG_PREDICTION_RESISTANT = 1, /* the same, after a reseed */
-  Z_CR_DRBG_BUFFERED = 16             /* requests are served from whole blocks, made ahead */
+  Z_CR_DRBG_BUFFERED = 16             /* requests are served from whole blocks, made ahead; a refill makes the whole
+                                         blocks in the request and one more */
 };
 
 enum {
