@@ -32,7 +32,8 @@ typedef Z_STATUS PK_ENCODER(Z_EITEMS* list, uint8_t* out, uint32_t* length, uint
  *
  * The whole input must be well formed; then *used, if given, is `length`. Elements behind the last field are ignored,
  * and a version is only checked to be an INTEGER of at most four octets, unless the format says otherwise. INTEGERs,
- * OIDs and strings must be primitive. What was stored before a failure stays in the list.
+ * OIDs and strings must be primitive. What was stored before a failure stays in the list. No key is validated, and an
+ * algorithm identifier is stored without regard to the key beside it.
  *   Z_ERR_FAILED         the input is not BER (or there was no memory to parse it), an element is of a wrong type, or
  *                        a number is negative or above 2^32 - 1
  *   Z_ERR_NOT_FOUND      a required element is missing
