@@ -26,23 +26,30 @@ uint8_t* put_header(uint8_t* to, uint8_t tag, uint64_t length) {
 
 Bytes null_of(Parameters parameters) { return parameters == Parameters::kNull ? Bytes(kNullElement) : Bytes(); }
 
-uint64_t encoding_size(Bytes oid, uint64_t digest_size, Parameters parameters) {
-  return element_size(element_size(oid.size() + null_of(parameters).size()) + element_size(digest_size));
+// The lengths of the contents of the two SEQUENCEs, and of the whole.
+struct Layout {
+  uint64_t algorithm;
+  uint64_t content;
+  uint64_t total;
+};
+
+Layout layout_of(Bytes oid, uint64_t digest_size, Parameters parameters) {
+  const uint64_t algorithm = oid.size() + null_of(parameters).size();
+  const uint64_t content = element_size(algorithm) + element_size(digest_size);
+  return {algorithm, content, element_size(content)};
 }
 
 // *encoding is the front of `out`, in which the digest may lie.
 LayerStatus z2_alg_asn1_sig_encode(Bytes* encoding, MutableBytes out, Bytes oid, Bytes digest, Parameters parameters) {
-  const Bytes null = null_of(parameters);
-  const uint64_t algorithm_size = oid.size() + null.size();
-  const uint64_t content_size = element_size(algorithm_size) + element_size(digest.size());
-  if (encoding_size(oid, digest.size(), parameters) > out.size()) return LayerStatus::kBufferTooSmall;
+  const Layout layout = layout_of(oid, digest.size(), parameters);
+  if (layout.total > out.size()) return LayerStatus::kBufferTooSmall;
 
-  out = out.first(static_cast<size_t>(element_size(content_size)));
+  out = out.first(static_cast<size_t>(layout.total));
   copy_bytes(out.last(digest.size()).data(), digest);
-  uint8_t* next = put_header(out.data(), kSequenceTag, content_size);
-  next = put_header(next, kSequenceTag, algorithm_size);
+  uint8_t* next = put_header(out.data(), kSequenceTag, layout.content);
+  next = put_header(next, kSequenceTag, layout.algorithm);
   next = copy_bytes(next, oid);
-  next = copy_bytes(next, null);
+  next = copy_bytes(next, null_of(parameters));
   put_header(next, kOctetStringTag, digest.size());
   *encoding = out;
   return LayerStatus::kOk;
@@ -58,7 +65,7 @@ LayerStatus z2_alg_asn1_sign(Z2_ALG_CTX& ctx, void* block, uint32_t word) {
   if (digest == nullptr) return LayerStatus::kMissingValue;
   if (io.in.size() != digest->length) return LayerStatus::kBadLength;
   const Bytes oid = bytes_of(digest->oid);
-  const uint64_t size = encoding_size(oid, io.in.size(), Parameters::kNull);
+  const uint64_t size = layout_of(oid, io.in.size(), Parameters::kNull).total;
   if (size > io.out.size()) return LayerStatus::kBufferTooSmall;
 
   // Made apart from the output, which stays as it was unless the layers below write a signature there.
